@@ -1,0 +1,141 @@
+// yorva: the game. Without --room it starts at the game's first room in a window.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/runner.h"
+#include "engine/platform/log.h"
+#include "game/boot.h"
+
+namespace {
+
+const char* kHelp =
+    "usage: yorva [options]\n"
+    "  --room NAME          start in room NAME (after what the title menu does to the globals)\n"
+    "  --difficulty 1|2     roomdiff for --room: 1 okay, 2 very\n"
+    "  --headless           no window and no sound device; runs as fast as it can\n"
+    "  --frames N           run N frames, then end the game as if the player quit\n"
+    "  --seed S             seed of the random generator (default 1)\n"
+    "  --input FILE         play scripted input from FILE\n"
+    "  --dump               print the room, the globals and the instances as JSON at the end\n"
+    "  --screenshot FILE    write the last frame to a PNG file\n"
+    "  --platform NAME      windows, windows_store, mac, ios or android (default windows)\n"
+    "  --data DIR           the data folder (rooms, sprite and sound tables)\n"
+    "  --help               this text\n";
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "yorva: %s (see yorva --help)\n", what.c_str());
+  return 2;
+}
+
+bool parse_long(const std::string& s, long& out) {
+  try {
+    size_t pos = 0;
+    long v = std::stol(s, &pos);
+    if (pos != s.size()) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::RunnerOptions opt;
+  std::string room, input_file, screenshot;
+  long frames = -1, difficulty = 0;
+  bool dump = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      opt.headless = true;
+    } else if (a == "--dump") {
+      dump = true;
+    } else if (a == "--room") {
+      if (!value(room)) return usage_error("--room needs a room name");
+    } else if (a == "--frames") {
+      if (!value(v) || !parse_long(v, frames) || frames < 0) return usage_error("--frames needs a whole number >= 0");
+    } else if (a == "--seed") {
+      long s = 0;
+      if (!value(v) || !parse_long(v, s)) return usage_error("--seed needs a whole number");
+      opt.seed = static_cast<std::uint64_t>(s);
+    } else if (a == "--difficulty") {
+      if (!value(v) || !parse_long(v, difficulty) || (difficulty != 1 && difficulty != 2))
+        return usage_error("--difficulty takes 1 or 2");
+    } else if (a == "--input") {
+      if (!value(input_file)) return usage_error("--input needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(screenshot)) return usage_error("--screenshot needs a file");
+    } else if (a == "--platform") {
+      if (!value(v)) return usage_error("--platform needs a name");
+      auto k = engine::parse_platform(v);
+      if (!k) return usage_error("unknown platform \"" + v + "\"");
+      opt.platform = *k;
+    } else if (a == "--data") {
+      if (!value(opt.data_dir)) return usage_error("--data needs a folder");
+    } else {
+      return usage_error("unknown option \"" + a + "\"");
+    }
+  }
+  if (opt.data_dir.empty()) opt.data_dir = engine::Platform::find_data_dir(argv[0]);
+  if (opt.data_dir.empty()) return usage_error("cannot find the game's data folder (use --data)");
+  opt.draw = !opt.headless || !screenshot.empty();
+  opt.quiet_log = opt.headless;
+
+  std::unique_ptr<engine::ScriptedInput> script;
+  if (!input_file.empty()) {
+    std::ifstream in(input_file);
+    if (!in) return usage_error("cannot read input file \"" + input_file + "\"");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      script = engine::ScriptedInput::parse(ss.str());
+    } catch (const std::exception& e) {
+      return usage_error(e.what());
+    }
+  }
+
+  try {
+    engine::Runner runner(opt);
+    if (script) runner.set_input_source(std::move(script));
+    game::install(runner);
+    const std::string start = room.empty() ? game::first_room() : room;
+    if (!runner.world().rooms().exists(start)) return usage_error("unknown room \"" + start + "\"");
+    if (!room.empty()) game::prepare_direct_room(runner, static_cast<int>(difficulty));
+    runner.start(start);
+    if (frames >= 0) {
+      runner.run_frames(frames, false);
+    } else if (opt.headless) {
+      return usage_error("--headless needs --frames");
+    } else {
+      runner.run_window();
+    }
+    if (!screenshot.empty() && !runner.save_screenshot(screenshot)) {
+      std::fprintf(stderr, "yorva: cannot write screenshot \"%s\"\n", screenshot.c_str());
+      return 1;
+    }
+    runner.finish();
+    if (dump) std::cout << runner.world().dump().dump() << std::endl;
+  } catch (const engine::RoomError& e) {
+    std::fprintf(stderr, "yorva: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "yorva: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

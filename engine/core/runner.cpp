@@ -1,0 +1,153 @@
+#include "engine/core/runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+Runner::Runner(const RunnerOptions& options) : options_(options), platform_(options.platform) {
+  init_log(options.working_dir, options.log_to_file, options.quiet_log);
+  data_dir_ = options.data_dir.empty() ? Platform::find_data_dir("") : options.data_dir;
+  platform_.set_working_dir(options.working_dir);
+  platform_.set_display_size(options.display_w, options.display_h);
+  platform_.set_window_size(options.window_w, options.window_h);
+  sprites_.load_table(data_dir_ + "/sprites/sprites.json");
+  sounds_.load_table(data_dir_ + "/sounds/sounds.json");
+
+  DisplayConfig dc;
+  dc.width = options.window_w;
+  dc.height = options.window_h;
+  RendererKind kind = RendererKind::Window;
+  if (options.headless) kind = options.draw ? RendererKind::Offscreen : RendererKind::Null;
+  renderer_ = make_renderer(kind, dc, sprites_);
+  audio_ = make_audio(options.headless ? AudioKind::Silent : AudioKind::Device, sounds_);
+  if (!options.headless) source_ = make_sdl_input();
+  store_ = make_unusable_store();
+  input_.set_source(source_.get());
+
+  Services s;
+  s.gfx = renderer_.get();
+  s.audio = audio_.get();
+  s.input = &input_;
+  s.platform = &platform_;
+  s.store = store_.get();
+  s.sprites = &sprites_;
+  s.sounds = &sounds_;
+  RoomLibrary rooms;
+  rooms.set_dir(data_dir_ + "/rooms");
+  world_ = std::make_unique<World>(s, rooms, options.seed);
+}
+
+Runner::~Runner() {
+  world_.reset();
+  audio_.reset();
+  renderer_.reset();
+}
+
+void Runner::set_input_source(std::unique_ptr<InputSource> source) {
+  source_ = std::move(source);
+  input_.set_source(source_.get());
+}
+
+void Runner::set_store(std::unique_ptr<Store> store) {
+  // The World keeps a pointer to the store: rebuild its services view.
+  store_ = std::move(store);
+  Services s;
+  s.gfx = renderer_.get();
+  s.audio = audio_.get();
+  s.input = &input_;
+  s.platform = &platform_;
+  s.store = store_.get();
+  s.sprites = &sprites_;
+  s.sounds = &sounds_;
+  RoomLibrary rooms;
+  rooms.set_dir(data_dir_ + "/rooms");
+  world_ = std::make_unique<World>(s, rooms, options_.seed);
+}
+
+void Runner::start(const std::string& room) { world_->start(room); }
+
+bool Runner::frame() {
+  if (world_->game_ended()) return false;
+  std::vector<InputEvent> events;
+  if (source_) source_->poll(world_->step_count(), events);
+  View& v = world_->view();
+  input_.set_room_mapping(v.x, v.y, v.w / std::max(1.0, v.port_w), v.h / std::max(1.0, v.port_h));
+  input_.begin_step(events);
+  int w = 0, h = 0;
+  if (input_.resized(w, h)) {
+    renderer_->resize(w, h);
+    platform_.set_window_size(w, h);
+  }
+  if (input_.quit_requested()) world_->end_game();
+  std::vector<AsyncEvent> answers;
+  store_->poll(answers);
+  for (const AsyncEvent& a : answers)
+    world_->each_instance([&](Instance& in) { in.on_async(a); });
+  world_->step();
+  if (platform_.end_requested()) {
+    platform_.clear_end_request();
+    if (!world_->game_ended()) {
+      world_->end_game();
+      world_->step();  // lets the end take effect with its handlers
+    }
+  }
+  if (!world_->game_ended() && (options_.draw || !options_.headless)) {
+    renderer_->begin_frame(world_->background_color);
+    world_->draw();
+    renderer_->end_frame();
+  }
+  return !world_->game_ended();
+}
+
+void Runner::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (!world_->game_ended()) {
+    world_->end_game();
+    world_->step();
+  }
+}
+
+void Runner::run_frames(long frames, bool end_after) {
+  for (long i = 0; i < frames; ++i)
+    if (!frame()) break;
+  if (end_after) finish();
+}
+
+void Runner::run_window() {
+  using clock = std::chrono::steady_clock;
+  const auto frame_time = std::chrono::microseconds(16667);
+  auto next = clock::now();
+  auto second_start = clock::now();
+  int frames_this_second = 0;
+  double busy_us = 0;
+  while (true) {
+    const auto t0 = clock::now();
+    if (!frame()) break;
+    busy_us += std::chrono::duration<double, std::micro>(clock::now() - t0).count();
+    ++frames_this_second;
+    if (clock::now() - second_start >= std::chrono::seconds(1)) {
+      const double real = busy_us > 0 ? frames_this_second * 1e6 / busy_us : 60;
+      platform_.set_fps(frames_this_second, real);
+      frames_this_second = 0;
+      busy_us = 0;
+      second_start = clock::now();
+    }
+    // Pacing only: the game itself counts steps, never the clock.
+    next += frame_time;
+    const auto now = clock::now();
+    if (next > now) std::this_thread::sleep_until(next);
+    else if (now - next > std::chrono::milliseconds(100)) next = now;
+  }
+  finish();
+}
+
+bool Runner::save_screenshot(const std::string& path) { return renderer_->save_png(path); }
+
+}  // namespace engine

@@ -1,0 +1,521 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/gfx/sprites.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+double point_direction(double x1, double y1, double x2, double y2) {
+  double d = std::atan2(-(y2 - y1), x2 - x1) * 180.0 / M_PI;
+  if (d < 0) d += 360.0;
+  return d;
+}
+
+World::World(Services services, RoomLibrary rooms, std::uint64_t seed)
+    : services_(services), rooms_(std::move(rooms)), rng_(seed) {
+  Registry::get().finalize();
+}
+
+World::~World() {
+  // Bodies go before the physics world that holds them.
+  for (auto& in : instances_) in->body_.reset();
+  instances_.clear();
+  physics_.reset();
+}
+
+int World::sprite(const std::string& name) const {
+  return services_.sprites ? services_.sprites->find(name) : -1;
+}
+
+int World::sound(const std::string& name) const {
+  return services_.sounds ? services_.sounds->find(name) : -1;
+}
+
+// ---- instances --------------------------------------------------------------------------------
+
+Instance* World::make(TypeId type, double x, double y, const PlacedInstance* placed) {
+  const TypeInfo& info = Registry::get().info(type);
+  std::unique_ptr<Instance> owned = info.factory();
+  Instance* in = owned.get();
+  in->world_ = this;
+  in->id_ = next_id_++;
+  in->type_ = type;
+  in->x = in->xstart = in->xprevious = x;
+  in->y = in->ystart = in->yprevious = y;
+  if (placed) apply_placed(*in, *placed);
+  if (auto def = in->body_def()) {
+    if (physics_) in->body_ = physics_->create_body(*in, *def, in->x, in->y, -in->image_angle);
+  }
+  instances_.push_back(std::move(owned));
+  in->created_ = true;
+  in->on_create();
+  return in;
+}
+
+void World::apply_placed(Instance& in, const PlacedInstance& p) {
+  in.image_xscale = p.xscale;
+  in.image_yscale = p.yscale;
+  in.image_angle = p.angle;
+  if (p.has_depth) in.depth = p.depth;
+  for (auto it = p.settings.begin(); it != p.settings.end(); ++it) {
+    if (!in.apply_room_setting(it.key(), it.value()))
+      throw RoomError(room_.file + ": instance " + p.type + " at (" + std::to_string(p.x) + ", " +
+                      std::to_string(p.y) + "): unknown or bad setting \"" + it.key() + "\"");
+  }
+}
+
+Instance* World::create(TypeId type, double x, double y) { return make(type, x, y, nullptr); }
+
+void World::destroy(Instance& in) {
+  if (in.destroyed_) return;
+  in.on_destroy();
+  in.destroyed_ = true;
+  any_destroyed_ = true;
+  // Out of the physics world at once: no more contacts for a body that is gone.
+  if (in.body_) in.body_->raw_disable();
+}
+
+Instance* World::find(int id) const {
+  for (auto& in : instances_)
+    if (in->id_ == id) return in->destroyed_ ? nullptr : in.get();
+  return nullptr;
+}
+
+bool World::matches(const Instance& in, TypeId type, const Instance* notme) const {
+  return !in.destroyed_ && &in != notme && (type == kNoType || in.is_a(type));
+}
+
+Instance* World::first(TypeId type) const {
+  for (auto& in : instances_)
+    if (matches(*in, type, nullptr)) return in.get();
+  return nullptr;
+}
+
+int World::count(TypeId type) const {
+  int n = 0;
+  for (auto& in : instances_)
+    if (matches(*in, type, nullptr)) ++n;
+  return n;
+}
+
+Instance* World::nth_nearest(TypeId type, double px, double py, int n, const Instance* exclude) const {
+  if (n < 1) return nullptr;
+  std::vector<std::pair<double, Instance*>> found;
+  for (auto& in : instances_)
+    if (matches(*in, type, exclude)) found.emplace_back(point_distance(px, py, in->x, in->y), in.get());
+  if (static_cast<int>(found.size()) < n) return nullptr;
+  std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  return found[n - 1].second;
+}
+
+namespace {
+bool circle_hits_rect(double cx, double cy, double r, const Rect& b) {
+  const double nx = std::clamp(cx, b.left, b.right), ny = std::clamp(cy, b.top, b.bottom);
+  return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) <= r * r;
+}
+// Liang-Barsky clip of a segment against a box.
+bool line_hits_rect(double x1, double y1, double x2, double y2, const Rect& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - b.left, b.right - x1, y1 - b.top, b.bottom - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else {
+      const double t = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+Instance* World::collision_point(TypeId type, double px, double py, bool precise, const Instance* notme) const {
+  for (auto& in : instances_) {
+    if (!matches(*in, type, notme)) continue;
+    if (precise && in->body_) {
+      if (in->body_->contains_point(px, py)) return in.get();
+    } else if (in->bbox().contains(px, py)) {
+      return in.get();
+    }
+  }
+  return nullptr;
+}
+
+Instance* World::collision_circle(TypeId type, double cx, double cy, double r, bool precise,
+                                  const Instance* notme) const {
+  for (auto& in : instances_) {
+    if (!matches(*in, type, notme)) continue;
+    if (precise && in->body_) {
+      if (in->body_->touches_circle(cx, cy, r)) return in.get();
+    } else if (circle_hits_rect(cx, cy, r, in->bbox())) {
+      return in.get();
+    }
+  }
+  return nullptr;
+}
+
+Instance* World::collision_rectangle(TypeId type, double x1, double y1, double x2, double y2, bool precise,
+                                     const Instance* notme) const {
+  const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  for (auto& in : instances_) {
+    if (!matches(*in, type, notme)) continue;
+    if (precise && in->body_) {
+      if (in->body_->touches_rect(x1, y1, x2, y2)) return in.get();
+    } else if (box.overlaps(in->bbox())) {
+      return in.get();
+    }
+  }
+  return nullptr;
+}
+
+Instance* World::collision_line(TypeId type, double x1, double y1, double x2, double y2, bool precise,
+                                const Instance* notme) const {
+  for (auto& in : instances_) {
+    if (!matches(*in, type, notme)) continue;
+    if (precise && in->body_) {
+      if (in->body_->touches_line(x1, y1, x2, y2)) return in.get();
+    } else if (line_hits_rect(x1, y1, x2, y2, in->bbox())) {
+      return in.get();
+    }
+  }
+  return nullptr;
+}
+
+void World::perform_user_event(Instance& target, int n) {
+  if (!target.destroyed_) target.on_user_event(n);
+}
+
+bool World::potential_step(Instance& who, double tx, double ty, double step, TypeId obstacle) {
+  const double dist = point_distance(who.x, who.y, tx, ty);
+  auto move_to = [&](double nx, double ny) {
+    who.xprevious = who.x;
+    who.yprevious = who.y;
+    who.x = nx;
+    who.y = ny;
+    if (who.body_) who.body_->set_position(nx, ny);
+  };
+  if (dist <= step) {
+    move_to(tx, ty);
+    return true;
+  }
+  const Rect here = who.bbox();
+  auto free_at = [&](double nx, double ny) {
+    const Rect r{here.left + nx - who.x, here.top + ny - who.y, here.right + nx - who.x, here.bottom + ny - who.y};
+    for (auto& in : instances_) {
+      if (in.get() == &who || in->destroyed_) continue;
+      if (obstacle == kNoType) {
+        if (!in->body_ || in->body_->is_sensor()) continue;
+      } else if (!in->is_a(obstacle)) {
+        continue;
+      }
+      if (r.overlaps(in->bbox())) return false;
+    }
+    return true;
+  };
+  // Head for the goal; when blocked, try turning up to 90 degrees either way, 10 at a time,
+  // looking three steps ahead.
+  constexpr double kAhead = 3, kRotStep = 10, kMaxRot = 90;
+  const double goal = point_direction(who.x, who.y, tx, ty);
+  for (double turn = 0; turn <= kMaxRot; turn += kRotStep) {
+    for (int side : {1, -1}) {
+      if (turn == 0 && side == -1) continue;
+      const double d = goal + side * turn;
+      if (free_at(who.x + lengthdir_x(step * kAhead, d), who.y + lengthdir_y(step * kAhead, d))) {
+        move_to(who.x + lengthdir_x(step, d), who.y + lengthdir_y(step, d));
+        return false;
+      }
+    }
+  }
+  return false;  // boxed in: stay on the spot
+}
+
+// ---- rooms --------------------------------------------------------------------------------------
+
+void World::start(const std::string& room) { enter_room(room, true); }
+
+bool World::goto_room(const std::string& room) {
+  if (!rooms_.exists(room)) {
+    log_line("room \"" + room + "\" has no data file yet; staying in " + room_.name);
+    return false;
+  }
+  pending_room_ = room;
+  pending_restart_ = false;
+  return true;
+}
+
+void World::restart_room() {
+  pending_room_.clear();
+  pending_restart_ = true;
+}
+
+void World::end_game() { pending_end_ = true; }
+
+void World::enter_room(const std::string& name, bool first) {
+  RoomData data = rooms_.load(name);  // throws RoomError naming the file and the fault
+  room_ = std::move(data);
+  room_speed = room_.speed;
+  physics_ = std::make_unique<PhysicsWorld>(room_.physics_settings);
+  physics_->room_speed = room_speed;
+  view_.x = room_.view.x;
+  view_.y = room_.view.y;
+  view_.w = room_.view.w;
+  view_.h = room_.view.h;
+  if (services_.gfx) {
+    view_.port_w = services_.gfx->display_width();
+    view_.port_h = services_.gfx->display_height();
+  }
+  backgrounds_ = room_.layers;
+  background_color = room_.background;
+  for (const PlacedInstance& p : room_.instances) {
+    const TypeInfo* info = Registry::get().find(p.type);
+    make(info->id, p.x, p.y, &p);
+  }
+  if (first) {
+    for (size_t i = 0; i < instances_.size(); ++i)
+      if (!instances_[i]->destroyed_) instances_[i]->on_game_start();
+  }
+  // Room start reaches every instance that exists, persistent ones included, and instances that
+  // a room-start handler makes get their own (the loop runs to the growing end).
+  for (size_t i = 0; i < instances_.size(); ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_room_start();
+}
+
+void World::leave_room() {
+  for (size_t i = 0; i < instances_.size(); ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_room_end();
+  std::vector<std::unique_ptr<Instance>> kept;
+  for (auto& in : instances_) {
+    if (in->persistent && !in->destroyed_) {
+      if (in->body_) {
+        log_line("persistent " + in->type_name() + " loses its body at the room change");
+        in->body_.reset();
+      }
+      kept.push_back(std::move(in));
+    } else {
+      in->body_.reset();
+    }
+  }
+  instances_ = std::move(kept);
+  physics_.reset();
+}
+
+void World::do_pending_room_change() {
+  if (pending_end_) {
+    pending_end_ = false;
+    if (!ended_) {
+      for (size_t i = 0; i < instances_.size(); ++i)
+        if (!instances_[i]->destroyed_) instances_[i]->on_room_end();
+      for (size_t i = 0; i < instances_.size(); ++i)
+        if (!instances_[i]->destroyed_) instances_[i]->on_game_end();
+      ended_ = true;
+    }
+    return;
+  }
+  if (!pending_restart_ && pending_room_.empty()) return;
+  const std::string target = pending_restart_ ? room_.name : pending_room_;
+  pending_restart_ = false;
+  pending_room_.clear();
+  // Check the file before leaving, so a broken room keeps the player where they are.
+  try {
+    (void)rooms_.load(target);
+  } catch (const RoomError& e) {
+    log_line(std::string("cannot enter room: ") + e.what());
+    return;
+  }
+  leave_room();
+  enter_room(target, false);
+}
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+void World::sync_bodies() {
+  for (auto& in : instances_) {
+    if (in->destroyed_) continue;
+    in->xprevious = in->x;
+    in->yprevious = in->y;
+    if (in->body_) {
+      in->x = in->body_->x();
+      in->y = in->body_->y();
+      in->image_angle = -in->body_->rotation();
+    } else {
+      if (in->friction != 0) {
+        const double s = in->speed();
+        if (s <= in->friction) {
+          in->hspeed = in->vspeed = 0;
+        } else {
+          const double k = (s - in->friction) / s;
+          in->hspeed *= k;
+          in->vspeed *= k;
+        }
+      }
+      if (in->gravity != 0) in->motion_add(in->gravity_direction, in->gravity);
+      in->x += in->hspeed;
+      in->y += in->vspeed;
+    }
+  }
+}
+
+void World::run_collisions() {
+  if (!physics_) return;
+  std::vector<Contact> contacts = physics_->contacts();  // copied: handlers may change the world
+  std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& p, const Contact& q) {
+    return p.a->id() != q.a->id() ? p.a->id() < q.a->id() : p.b->id() < q.b->id();
+  });
+  Registry& reg = Registry::get();
+  for (const Contact& c : contacts) {
+    if (!c.a->destroyed_) {
+      if (const CollisionHandler* h = reg.collision_handler(c.a->type_, c.b->type_)) {
+        current_contact_ = c;
+        (*h)(*c.a, *c.b);
+      }
+    }
+    if (!c.b->destroyed_) {
+      if (const CollisionHandler* h = reg.collision_handler(c.b->type_, c.a->type_)) {
+        current_contact_ = {c.b, c.a, c.point, {-c.normal.x, -c.normal.y}};
+        (*h)(*c.b, *c.a);
+      }
+    }
+  }
+}
+
+void World::sweep_destroyed() {
+  if (!any_destroyed_) return;
+  any_destroyed_ = false;
+  for (auto& in : instances_)
+    if (in->destroyed_) in->body_.reset();
+  instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
+                                  [](const std::unique_ptr<Instance>& in) { return in->destroyed_; }),
+                   instances_.end());
+}
+
+void World::step() {
+  if (ended_) return;
+  if (on_begin_step) on_begin_step();
+  if (physics_) physics_->room_speed = room_speed;
+  size_t n = instances_.size();
+  // Alarms: a count above 0 falls by one a step and fires when it reaches 0 or below, so a
+  // fractional count fires on the step that takes it to or past 0 (2.5 fires on the third step).
+  for (size_t i = 0; i < n; ++i) {
+    Instance* in = instances_[i].get();
+    for (int a = 0; a < kAlarmCount && !in->destroyed_; ++a) {
+      if (in->alarm[a] > 0) {
+        in->alarm[a] -= 1;
+        if (in->alarm[a] <= 1e-9) {
+          in->alarm[a] = kAlarmOff;
+          in->on_alarm(a);
+        }
+      }
+    }
+  }
+  n = instances_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_key_events();
+  n = instances_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_pointer_events();
+  n = instances_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_step();
+  if (physics_ && room_.physics) physics_->step(1.0 / room_speed);
+  sync_bodies();
+  run_collisions();
+  n = instances_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!instances_[i]->destroyed_) instances_[i]->on_end_step();
+  for (auto& in : instances_)
+    if (!in->destroyed_ && in->sprite_index >= 0 && in->image_speed != 0) {
+      in->image_index += in->image_speed;
+      if (services_.sprites && in->sprite_index < services_.sprites->count()) {
+        const int frames = services_.sprites->info(in->sprite_index).frames;
+        if (frames > 0 && in->image_index >= frames) in->image_index = std::fmod(in->image_index, frames);
+      }
+    }
+  if (services_.audio) services_.audio->step();
+  sweep_destroyed();
+  do_pending_room_change();
+  ++step_;
+}
+
+void World::draw() {
+  if (!services_.gfx) return;
+  Renderer& g = *services_.gfx;
+  view_.port_w = g.display_width();
+  view_.port_h = g.display_height();
+  g.set_view(view_.transform());
+  g.set_blend(BlendMode::Normal);
+  for (const BackgroundLayer& b : backgrounds_) {
+    if (!b.visible || b.alpha <= 0) continue;
+    const double ox = view_.x * (1 - b.parallax) + b.x, oy = view_.y * (1 - b.parallax) + b.y;
+    const int spr = b.sprite.empty() ? -1 : sprite(b.sprite);
+    if (spr < 0) {
+      g.draw_rect_color(view_.x, view_.y, view_.x + view_.w, view_.y + view_.h, b.color, b.alpha, false);
+      continue;
+    }
+    const SpriteInfo& s = services_.sprites->info(spr);
+    const double tw = s.width * b.xscale, th = s.height * b.yscale;
+    if (!b.tiled || tw < 1 || th < 1) {
+      g.draw_sprite(spr, 0, ox + s.origin_x * b.xscale, oy + s.origin_y * b.yscale, b.xscale, b.yscale, 0, b.color, b.alpha);
+      continue;
+    }
+    const double sx = ox + std::floor((view_.x - ox) / tw) * tw, sy = oy + std::floor((view_.y - oy) / th) * th;
+    for (double ty = sy; ty < view_.y + view_.h; ty += th)
+      for (double tx = sx; tx < view_.x + view_.w; tx += tw)
+        g.draw_sprite(spr, 0, tx + s.origin_x * b.xscale, ty + s.origin_y * b.yscale, b.xscale, b.yscale, 0, b.color, b.alpha);
+  }
+  std::vector<Instance*> order;
+  order.reserve(instances_.size());
+  for (auto& in : instances_)
+    if (!in->destroyed_ && in->visible) order.push_back(in.get());
+  // A lower depth draws on top; equal depths draw in creation order.
+  std::stable_sort(order.begin(), order.end(), [](Instance* a, Instance* b) { return a->depth > b->depth; });
+  for (Instance* in : order) {
+    if (in->destroyed_) continue;
+    in->on_draw();
+    g.set_blend(BlendMode::Normal);
+    g.set_alpha(1);
+    g.set_color(col_white);
+  }
+  g.set_display_space();
+  for (Instance* in : order) {
+    if (in->destroyed_) continue;
+    in->on_draw_overlay();
+    g.set_blend(BlendMode::Normal);
+    g.set_alpha(1);
+    g.set_color(col_white);
+  }
+}
+
+nlohmann::json World::dump() const {
+  nlohmann::json out;
+  out["room"] = room_.name;
+  out["step"] = step_;
+  out["room_speed"] = room_speed;
+  nlohmann::json globals = nlohmann::json::object();
+  if (dump_globals) dump_globals(globals);
+  out["globals"] = globals;
+  nlohmann::json list = nlohmann::json::array();
+  for (auto& in : instances_) {
+    if (in->destroyed_) continue;
+    nlohmann::json e;
+    e["type"] = in->type_name();
+    e["id"] = in->id_;
+    e["x"] = in->x;
+    e["y"] = in->y;
+    nlohmann::json fields = nlohmann::json::object();
+    in->dump_fields(fields);
+    e["fields"] = fields;
+    list.push_back(std::move(e));
+  }
+  out["instances"] = list;
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/instance.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+namespace {
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr double kPi = 3.14159265358979323846;
+
+Instance* owner_of(b2Fixture* f) {
+  return reinterpret_cast<Instance*>(f->GetBody()->GetUserData().pointer);
+}
+}  // namespace
+
+// Bodies meet only when their object types are linked by a collision handler (see registry.h).
+class ContactFilter : public b2ContactFilter {
+ public:
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    Instance* ia = owner_of(a);
+    Instance* ib = owner_of(b);
+    if (!ia || !ib || ia == ib) return false;
+    if (ia->destroyed() || ib->destroyed()) return false;
+    return Registry::get().types_collide(ia->type(), ib->type());
+  }
+};
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : settings_(settings),
+      world_(std::make_unique<b2World>(b2Vec2(static_cast<float>(settings.gravity_x),
+                                              static_cast<float>(settings.gravity_y)))),
+      filter_(std::make_unique<ContactFilter>()) {
+  world_->SetContactFilter(filter_.get());
+  world_->SetAutoClearForces(true);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::set_gravity(double gx, double gy) {
+  settings_.gravity_x = gx;
+  settings_.gravity_y = gy;
+  world_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
+}
+
+std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& def, double x,
+                                                double y, double rotation_deg) {
+  bool is_static = true;
+  for (auto& f : def.fixtures)
+    if (f.density > 0) is_static = false;
+  b2BodyDef bd;
+  bd.type = def.kinematic ? b2_kinematicBody : (is_static ? b2_staticBody : b2_dynamicBody);
+  bd.position.Set(static_cast<float>(px_to_m(x)), static_cast<float>(px_to_m(y)));
+  bd.angle = static_cast<float>(rotation_deg * kPi / 180.0);
+  bd.linearDamping = static_cast<float>(def.linear_damping);
+  bd.angularDamping = static_cast<float>(def.angular_damping);
+  bd.bullet = def.bullet;
+  bd.fixedRotation = def.fixed_rotation;
+  bd.awake = def.awake;
+  bd.gravityScale = static_cast<float>(def.gravity_scale);
+  bd.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
+  b2Body* b = world_->CreateBody(&bd);
+  std::unique_ptr<Body> body(new Body(*this, owner, b));
+  for (auto& f : def.fixtures) body->add_fixture(f);
+  return body;
+}
+
+int PhysicsWorld::create_revolute_joint(Body& a, Body& b, const JointDef& def) {
+  b2RevoluteJointDef jd;
+  jd.Initialize(a.raw(), b.raw(),
+                b2Vec2(static_cast<float>(px_to_m(def.anchor_x)), static_cast<float>(px_to_m(def.anchor_y))));
+  jd.enableLimit = def.limit;
+  jd.lowerAngle = static_cast<float>(def.lower_deg * kPi / 180.0);
+  jd.upperAngle = static_cast<float>(def.upper_deg * kPi / 180.0);
+  jd.collideConnected = def.collide_connected;
+  const int id = next_joint_++;
+  jd.userData.pointer = static_cast<uintptr_t>(id);
+  joints_.emplace_back(id, world_->CreateJoint(&jd));
+  return id;
+}
+
+void PhysicsWorld::destroy_joint(int id) {
+  for (auto it = joints_.begin(); it != joints_.end(); ++it) {
+    if (it->first == id) {
+      world_->DestroyJoint(it->second);
+      joints_.erase(it);
+      return;
+    }
+  }
+}
+
+void PhysicsWorld::forget_body(b2Body* body) {
+  // Box2D destroys a body's joints with it; drop our handles first.
+  for (b2JointEdge* je = body->GetJointList(); je; je = je->next) {
+    const int id = static_cast<int>(je->joint->GetUserData().pointer);
+    joints_.erase(std::remove_if(joints_.begin(), joints_.end(), [&](auto& p) { return p.first == id; }),
+                  joints_.end());
+  }
+  world_->DestroyBody(body);
+}
+
+void PhysicsWorld::step(double seconds) {
+  contacts_.clear();
+  if (paused_ || seconds <= 0) return;
+  // The step's simulated time is split into equal world steps at the update rate; a room speed
+  // above the rate (slow motion) takes one short world step.
+  const int substeps =
+      std::max(1, static_cast<int>(std::lround(settings_.update_rate * seconds)));
+  const double dt = seconds / substeps;
+  const double max_m = settings_.max_translation_px > 0
+                           ? std::min<double>(px_to_m(settings_.max_translation_px), b2_maxTranslation)
+                           : 0;
+  std::unordered_set<unsigned long long> seen;
+  for (int i = 0; i < substeps; ++i) {
+    if (max_m > 0) {
+      const double vmax = max_m / dt;
+      for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        b2Vec2 v = b->GetLinearVelocity();
+        const double len = v.Length();
+        if (len > vmax) b->SetLinearVelocity(static_cast<float>(vmax / len) * v);
+      }
+    }
+    world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+      if (!c->IsTouching() || !c->IsEnabled()) continue;
+      Instance* a = owner_of(c->GetFixtureA());
+      Instance* b = owner_of(c->GetFixtureB());
+      if (!a || !b || a == b) continue;
+      if (a->id() > b->id()) std::swap(a, b);
+      const unsigned long long key =
+          (static_cast<unsigned long long>(static_cast<unsigned>(a->id())) << 32) |
+          static_cast<unsigned>(b->id());
+      if (!seen.insert(key).second) continue;
+      Contact ct;
+      ct.a = a;
+      ct.b = b;
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      if (c->GetManifold()->pointCount > 0) {
+        ct.point = {m_to_px(wm.points[0].x), m_to_px(wm.points[0].y)};
+      } else {
+        // Sensors have no manifold: use the midpoint of the two bodies.
+        b2Vec2 pa = c->GetFixtureA()->GetBody()->GetPosition(), pb = c->GetFixtureB()->GetBody()->GetPosition();
+        ct.point = {m_to_px((pa.x + pb.x) / 2), m_to_px((pa.y + pb.y) / 2)};
+      }
+      ct.normal = {wm.normal.x, wm.normal.y};
+      if (owner_of(c->GetFixtureA()) != a) ct.normal = {-ct.normal.x, -ct.normal.y};
+      contacts_.push_back(ct);
+    }
+  }
+}
+
+void PhysicsWorld::query_point(double x, double y, std::vector<Instance*>& out) const {
+  struct Query : b2QueryCallback {
+    b2Vec2 p;
+    std::vector<Instance*>* out;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->TestPoint(p)) {
+        Instance* in = owner_of(f);
+        if (in && std::find(out->begin(), out->end(), in) == out->end()) out->push_back(in);
+      }
+      return true;
+    }
+  } q;
+  q.p.Set(static_cast<float>(px_to_m(x)), static_cast<float>(px_to_m(y)));
+  q.out = &out;
+  b2AABB box;
+  box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
+  box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
+  world_->QueryAABB(&q, box);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// One Box2D world per room, in room pixels at our interface. A game step advances 1/room speed
+// seconds of simulated time, split into equal world steps at the world's update rate, so a room
+// speed of 960 runs the world at a sixteenth of its pace at 60.
+#include <memory>
+#include <vector>
+
+#include "engine/physics/body.h"
+
+class b2World;
+class b2Joint;
+
+namespace engine {
+
+struct PhysicsSettings {
+  double pixels_to_metres = 0.1;
+  double gravity_x = 0, gravity_y = 10;  // metres per second squared
+  double update_rate = 120;              // world updates per second of simulated time
+  // The farthest a body moves in one world step, pixels; 0 = Box2D's own bound (2 m).
+  double max_translation_px = 0;
+};
+
+// One contact that lasted through a step: delivered as collision events after the step.
+struct Contact {
+  Instance* a = nullptr;
+  Instance* b = nullptr;
+  Vec2 point;   // first contact point, room pixels (the midpoint of the two bodies for sensors)
+  Vec2 normal;  // from a toward b
+};
+
+struct JointDef {
+  double anchor_x = 0, anchor_y = 0;  // room pixels
+  bool limit = false;
+  double lower_deg = 0, upper_deg = 0;
+  bool collide_connected = false;
+};
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(const PhysicsSettings& settings);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  const PhysicsSettings& settings() const { return settings_; }
+  void set_update_rate(double rate) { settings_.update_rate = rate; }
+  void set_gravity(double gx, double gy);
+  void set_max_translation(double px) { settings_.max_translation_px = px; }
+  void set_paused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
+  std::unique_ptr<Body> create_body(Instance& owner, const BodyDef& def, double x, double y,
+                                    double rotation_deg);
+  // A revolute joint between two bodies; removed with either body. Returns an id.
+  int create_revolute_joint(Body& a, Body& b, const JointDef& def);
+  void destroy_joint(int id);
+
+  // Advances the world by `seconds` of simulated time and gathers the contacts that touch.
+  void step(double seconds);
+  const std::vector<Contact>& contacts() const { return contacts_; }
+  // Every body's owner whose fixture contains the point (exact shapes).
+  void query_point(double x, double y, std::vector<Instance*>& out) const;
+
+  double px_to_m(double px) const { return px * settings_.pixels_to_metres; }
+  double m_to_px(double m) const { return m / settings_.pixels_to_metres; }
+  // Room speed of the current step, for speed_per_step().
+  double room_speed = 60;
+
+  b2World* raw() { return world_.get(); }
+
+ private:
+  friend class Body;
+  void forget_body(b2Body* body);
+  PhysicsSettings settings_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<class ContactFilter> filter_;
+  std::vector<Contact> contacts_;
+  std::vector<std::pair<int, b2Joint*>> joints_;
+  int next_joint_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,319 @@
+#include "engine/platform/ini.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <list>
+#include <string_view>
+#include <system_error>
+
+// Debian builds SimpleIni's library (which holds its code) with the ICU converter; match it.
+#define SI_CONVERT_ICU
+#include <SimpleIni.h>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+struct IniFile::Data : CSimpleIniA {
+  // UTF-8, one value per key, no multi-line values: a line is always one key.
+  Data() : CSimpleIniA(true, false, false) { SetSpaces(false); }
+};
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence at s[i], 0 when there is none (stray continuation
+// bytes, overlong forms, surrogates, beyond U+10FFFF, cut short).
+std::size_t utf8_length_at(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return len;
+}
+
+bool is_ini_space(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_ini_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_ini_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A file that is not plainly an INI file (binary bytes, broken text, a line that is neither a
+// section, a key, a comment nor blank) is not guessed at: it reads as empty.
+bool looks_like_ini(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+    const std::size_t len = utf8_length_at(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.find(']') != line.size() - 1) return false;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty()) return false;
+  }
+  return true;
+}
+
+// What SimpleIni would take apart or trim: such a text is written quoted.
+bool needs_quotes(std::string_view s) {
+  if (s.empty()) return false;
+  if (is_ini_space(s.front()) || is_ini_space(s.back())) return true;
+  return s.find_first_of("\"=[];#\\") != std::string_view::npos;
+}
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string unquote(std::string_view raw) {
+  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return std::string(raw);
+  const std::string_view inner = raw.substr(1, raw.size() - 2);
+  std::string out;
+  out.reserve(inner.size());
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] == '\\' && i + 1 < inner.size() && (inner[i + 1] == '"' || inner[i + 1] == '\\')) {
+      ++i;
+    }
+    out += inner[i];
+  }
+  return out;
+}
+
+// A written text stays on its own line and stays readable UTF-8.
+std::string clean_text(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_length_at(s, i);
+    if (len == 0) {
+      out += kReplacementChar;
+      ++i;
+      continue;
+    }
+    out.append(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult read_whole_file(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+  char buf[8192];
+  ReadResult result = ReadResult::Ok;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      result = ReadResult::Failed;
+      break;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// After the rename, the folder's entry must reach the disk too; failing that is not fatal.
+void sync_folder_of(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+IniFile::IniFile() : ini_(std::make_unique<Data>()) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+bool IniFile::load(const std::string& path) {
+  path_ = path;
+  ini_ = std::make_unique<Data>();
+  exists_ = false;
+  damaged_ = false;
+
+  std::string text;
+  const ReadResult read = read_whole_file(path, text);
+  if (read == ReadResult::Missing) return true;
+  exists_ = true;
+  if (read == ReadResult::Ok && looks_like_ini(text) && ini_->LoadData(text) >= 0) return true;
+
+  ini_ = std::make_unique<Data>();
+  damaged_ = true;
+  log_warning(path + " could not be read as an INI file; it counts as empty");
+  return false;
+}
+
+bool IniFile::has_key(const std::string& section, const std::string& key) const {
+  return ini_ && ini_->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+double IniFile::read_real(const std::string& section, const std::string& key, double def) const {
+  if (!ini_) return def;
+  const char* raw = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
+  if (raw == nullptr) return def;
+  const char* end = raw + std::strlen(raw);
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(raw, end, value, std::chars_format::general);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return def;
+  return value;
+}
+
+std::string IniFile::read_string(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+  if (!ini_) return def;
+  const char* raw = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
+  return raw == nullptr ? def : unquote(raw);
+}
+
+void IniFile::write_real(const std::string& section, const std::string& key, double value) {
+  if (!ini_) ini_ = std::make_unique<Data>();
+  ini_->SetValue(section.c_str(), key.c_str(), format_real(value).c_str());
+}
+
+void IniFile::write_string(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  if (!ini_) ini_ = std::make_unique<Data>();
+  const std::string text = clean_text(value);
+  const std::string stored = needs_quotes(text) ? quote(text) : text;
+  ini_->SetValue(section.c_str(), key.c_str(), stored.c_str());
+}
+
+void IniFile::remove_section(const std::string& section) {
+  if (ini_) ini_->Delete(section.c_str(), nullptr);
+}
+
+std::vector<std::string> IniFile::keys(const std::string& section) const {
+  std::vector<std::string> out;
+  if (!ini_) return out;
+  CSimpleIniA::TNamesDepend names;
+  ini_->GetAllKeys(section.c_str(), names);
+  names.sort(CSimpleIniA::Entry::LoadOrder());
+  for (const CSimpleIniA::Entry& e : names) out.emplace_back(e.pItem);
+  return out;
+}
+
+std::string IniFile::to_string() const {
+  std::string out;
+  if (ini_ && ini_->Save(out) < 0) out.clear();
+  return out;
+}
+
+bool IniFile::save() {
+  if (path_.empty()) {
+    log_warning("an INI file without a path cannot be saved");
+    return false;
+  }
+  return write_file_atomic(path_, to_string());
+}
+
+bool IniFile::save_as(const std::string& path) {
+  if (!write_file_atomic(path, to_string())) return false;
+  path_ = path;
+  return true;
+}
+
+bool write_file_atomic(const std::string& path, const std::string& contents) {
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+  const auto fail = [&](const char* what, int fd) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    log_warning("cannot write " + path + " (" + what + ": " + std::strerror(err) +
+                "); the old file is kept");
+    return false;
+  };
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("open", -1);
+  if (!write_all(fd, contents)) return fail("write", fd);
+  if (::fsync(fd) != 0) return fail("fsync", fd);
+  if (::close(fd) != 0) return fail("close", -1);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", -1);
+  sync_folder_of(path);
+  return true;
+}
+
+std::string format_real(double value) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "game/boot.h"
+
+#include "game/frontend/save.h"
+#include "game/globals.h"
+
+namespace game {
+
+void install(engine::Runner& runner) {
+  reset_program_start();
+  runner.world().dump_globals = [](nlohmann::json& out) { dump_globals(out); };
+}
+
+void prepare_direct_room(engine::Runner& runner, int difficulty) {
+  global_defaults(&runner.store());
+  save_read(runner.platform(), SaveRead::MenuOpening);
+  compute_totals();
+  if (difficulty == 1 || difficulty == 2) G().roomdiff = difficulty;
+}
+
+const char* first_room() { return "rm_first"; }
+
+}  // namespace game

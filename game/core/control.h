@@ -1,0 +1,75 @@
+#pragma once
+// control: the in-room controller. One stands in every room the hero plays in, placed by the
+// room data after PLAYER. Its creation sets the room up (physics rate, progress sums, level
+// timer, opening shot, charge budget, zoom, music and look, background layers, companions); its
+// alarms are operations that other objects call.
+#include <string_view>
+
+#include "engine/audio/audio.h"
+#include "engine/core/instance.h"
+
+namespace game {
+
+struct Globals;
+
+class control : public engine::Instance {
+ public:
+  enum Alarm {
+    kEndAim = 0,          // `shooting` = 0, five steps after a release
+    kEndOpeningShot = 1,  // end_opening_shot: the camera starts following the hero
+    kStartWinLoop = 2,    // start_win_loop: the win loop, one step after the win sting
+    kResetHitSound = 3,   // reset_hit_sound: the next enemy hit may sound again
+    kFpsResample = 9,     // fps_watch samples the frame rate again
+  };
+  // The opening shot's length in steps, and the final room's longer one.
+  static constexpr double kOpeningShotSteps = 200, kOpeningShotStepsFIN = 240;
+  static constexpr double kChargeBudgetSteps = 200;
+
+  void on_create() override;
+  void on_alarm(int n) override;
+  void on_room_end() override;
+  void dump_fields(nlohmann::json& out) const override;
+
+  // ---- fields (x, y is the camera point) ---------------------------------------------------
+  double whichdev = -1;         // pointer device holding the aim; -1 none
+  double shooting = 0;          // 1 from an accepted shot_start until 5 steps after the release
+  double slomo = 0;             // 1 = slow motion wanted
+  double slomo_for_sound = 1;   // pitch of both emitters, 0.6..1
+  double antispam = 0;          // steps during which no shot may start or charge
+  double start_cine = 2;        // 2 = opening shot, 1 = the camera follows the hero
+  double zoom_factor = 1;
+  double fdrbutton = -1;        // opacity of the phone's button discs; below 0 hidden
+  double room_timer = 0;        // level time, milliseconds; 0 = not started
+  double room_timer_stopped = 0;
+  double room_timer_on = 0;     // 1 in a timed room
+  double room_timer_fd = 0;     // opacity of the timer display
+  double room_timer_whichroom_var = -1;  // the room's best very time (ms); -1 in untimed rooms
+  engine::EmitterId bg_emitter = 0;      // the room's music
+  double var_bg_win = 0;        // win_glow level, 0..235
+  double fdr9 = 0;              // strength of the red look's overlay
+  double hp_bar = 0;            // frame of the health bar, 0..10
+  double fpsalarm = 1;          // 1 = fps_watch samples this step
+  double var_gamepad_jumped = 0;
+  double gpvar_comeback = 0;
+  double target_x = 0, target_y = 0;  // camera target: the focus's position
+  double dis = 0, dir = 0;            // from the camera point to the target
+};
+
+// Indices of the room's two background layers.
+inline constexpr int kBgLayerNear = 0, kBgLayerFar = 1;
+
+// A room's music and look: the music's sound name, and the dispmode it sets (0 = unchanged).
+struct RoomLook {
+  const char* music = "snd_mus_hub";
+  double dispmode = 0;
+};
+RoomLook room_look(std::string_view room);
+
+// The level timer of a room at control's creation: whether it runs, and the best very time shown.
+struct LevelTimer {
+  double on = 0;
+  double record = -1;  // ms; -1 in untimed rooms
+};
+LevelTimer level_timer_for(std::string_view room, Globals& g);
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#pragma once
+// The save file "save.ini" in the working directory: one section "save", the 50 keys of the
+// whole-file write in a fixed order, and the mark "exist". Every reader takes a key's default
+// when the key is missing or unreadable, so a damaged file never stops the game; before a
+// damaged file is first overwritten its bytes are copied aside ("save.ini.damaged").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/globals.h"
+
+namespace engine {
+class Platform;
+}
+
+namespace game {
+
+inline constexpr const char* kSaveFileName = "save.ini";
+inline constexpr const char* kSaveSection = "save";
+// 1 once any room but the title room has started; missing before that.
+inline constexpr const char* kSaveExistKey = "exist";
+inline constexpr int kSaveKeyCount = 50;
+
+// One key of the whole-file write. Exactly one of `real` and `text` is set.
+struct SaveKey {
+  const char* key;     // "iniwonrm1"
+  const char* global;  // "wonrm1"
+  double Globals::*real;
+  std::string Globals::*text;
+  double def_real;
+  const char* def_text;
+};
+
+// The 50 keys in writing order (index 0 is key 1, "iniwonrmtut").
+const std::vector<SaveKey>& save_keys();
+// nullptr for a name that is not one of the 50 keys.
+const SaveKey* find_save_key(std::string_view key);
+// Sets the global of `key` to its default.
+void set_save_default(Globals& g, const SaveKey& key);
+
+// The three whole-file reads; each touches only its own keys.
+enum class SaveRead {
+  ProgramStart,  // keys 1 to 49 (all but "iniusesurface")
+  MenuOpening,   // keys 1 to 47, 49 and 50 (all but "iniextra4")
+  Load,          // keys 1 to 49
+};
+// Whether a read of kind `which` reads key number `index` (0-based into save_keys()).
+bool save_read_covers(SaveRead which, int index);
+
+// "save.ini" in the platform's working directory.
+std::string save_path(const engine::Platform& platform);
+
+// Reads the keys of `which` into the globals.
+void save_read(const std::string& path, SaveRead which);
+void save_read(const engine::Platform& platform, SaveRead which);
+
+// Writes all 50 keys from the globals, whole and in order; "exist" is kept.
+void scr_save_ini(const std::string& path);
+void scr_save_ini(const engine::Platform& platform);
+
+// "new": writes keys 1 to 49 with their defaults ("iniusesurface" and "exist" untouched), then
+// reads them back so the globals hold exactly the defaults.
+void save_reset(const std::string& path);
+void save_reset(const engine::Platform& platform);
+
+// The single-key write of one of the 50 keys (by key name, "inimusictog"): stores the value its
+// global holds now, so the next whole-file write repeats it. An unknown key writes nothing.
+void save_write_global(const std::string& path, std::string_view key);
+void save_write_global(const engine::Platform& platform, std::string_view key);
+
+// The room router's mark at every room start outside the title room: "exist" = 1.
+void save_write_exist(const std::string& path);
+void save_write_exist(const engine::Platform& platform);
+// "exist" as stored, 0 when missing or unreadable (the "load" decision).
+double save_read_exist(const std::string& path);
+double save_read_exist(const engine::Platform& platform);
+
+// Where the bytes of a newly damaged file would go: "<path>.damaged", or "<path>.damaged.N"
+// (N = 1, 2, ...), the first such name that does not exist yet. A damaged file whose bytes are
+// already kept under one of these names is not copied again.
+std::string damaged_copy_path(const std::string& path);
+
+}  // namespace game

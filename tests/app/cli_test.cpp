@@ -1,0 +1,128 @@
+// The yorva binary as a player or a script meets it: options, errors, --dump, screenshots.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+Result run(const std::string& args, const std::string& dir = "") {
+  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+  if (!dir.empty()) cmd += "cd '" + dir + "' && ";
+  cmd += std::string("'") + YORVA_BINARY + "' " + args + " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string temp_dir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "yorva-cli-XXXXXX").string();
+  return mkdtemp(tmpl.data());
+}
+
+TEST(Cli, HelpListsTheOptions) {
+  Result r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* opt : {"--headless", "--room", "--frames", "--seed", "--dump", "--screenshot", "--input"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Cli, BadArgumentsGiveOneLineAndCodeTwo) {
+  for (const char* args : {"--bogus", "--frames", "--frames ten", "--headless --room rm_nowhere --frames 1",
+                           "--platform amiga", "--difficulty 3"}) {
+    Result r = run(args);
+    EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+  }
+}
+
+TEST(Cli, DumpPrintsRoomGlobalsAndInstances) {
+  const std::string dir = temp_dir();
+  Result r = run("--headless --room rm_engine_test --frames 30 --seed 4 --dump", dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto start = r.out.find('{');
+  ASSERT_NE(start, std::string::npos);
+  auto j = nlohmann::json::parse(r.out.substr(start));
+  EXPECT_EQ(j["room"], "rm_engine_test");
+  EXPECT_TRUE(j["globals"].is_object());
+  ASSERT_TRUE(j["instances"].is_array());
+  bool saw_box = false;
+  for (auto& in : j["instances"]) {
+    EXPECT_TRUE(in.contains("type") && in.contains("id") && in.contains("x") && in.contains("y") && in.contains("fields"));
+    if (in["type"] == "test_box") saw_box = true;
+  }
+  EXPECT_TRUE(saw_box);
+  std::filesystem::remove_all(dir);
+}
+
+// The engine's test room is drawn over a mid-grey layer: an additive red disc at (520, 200) and
+// a subtractive red disc at (760, 200).
+void check_test_room_png(const std::string& path) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr) << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(s, nullptr);
+  auto px = [&](int x, int y) {
+    const Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const int sx = s->w * 520 / 1280, sy = s->h * 200 / 720, tx = s->w * 760 / 1280;
+  auto add = px(sx, sy), sub = px(tx, sy), grey = px(s->w * 640 / 1280, s->h * 400 / 720);
+  EXPECT_NEAR(grey[0], 128, 3);
+  EXPECT_NEAR(grey[1], 128, 3);
+  EXPECT_GE(add[0], 250);
+  EXPECT_NEAR(add[1], 128, 3);
+  EXPECT_NEAR(add[2], 128, 3);
+  EXPECT_LE(sub[0], 5);
+  EXPECT_NEAR(sub[1], 128, 3);
+  EXPECT_NEAR(sub[2], 128, 3);
+  // Text in the top-left corner: some bright pixels there.
+  int bright = 0;
+  for (int y = 0; y < s->h / 12; ++y)
+    for (int x = 0; x < s->w / 4; ++x) {
+      auto c = px(x, y);
+      if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++bright;
+    }
+  EXPECT_GT(bright, 20);
+  SDL_FreeSurface(s);
+}
+
+TEST(Cli, HeadlessScreenshotShowsTheBlends) {
+  const std::string dir = temp_dir();
+  Result r = run("--headless --room rm_engine_test --frames 120 --screenshot shot.png", dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  check_test_room_png(dir + "/shot.png");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, WindowScreenshotUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
+  const std::string dir = temp_dir();
+  const std::string cmd = "cd '" + dir + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                          YORVA_BINARY + "' --room rm_engine_test --frames 120 --screenshot win.png >out.txt 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_EQ(WEXITSTATUS(status), 0) << cmd;
+  check_test_room_png(dir + "/win.png");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

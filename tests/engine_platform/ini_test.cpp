@@ -1,0 +1,384 @@
+#include "engine/platform/ini.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "temp_dir.h"
+
+namespace {
+
+using engine::IniFile;
+using platform_tests::TempDirTest;
+
+using Strings = std::vector<std::string>;
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The lines of a file's text that open a section, and those that hold a key.
+struct FileShape {
+  Strings sections;
+  Strings keys;
+};
+
+FileShape shape_of(const std::string& text) {
+  FileShape shape;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') shape.sections.push_back(line);
+    else if (auto eq = line.find('='); eq != std::string::npos) shape.keys.push_back(line.substr(0, eq));
+  }
+  return shape;
+}
+
+class IniTest : public TempDirTest {};
+
+// ---- numbers ----------------------------------------------------------------------------------
+
+TEST_F(IniTest, NumbersReadBackBitExactAfterSaveAndLoad) {
+  const double values[] = {0,
+                           70,
+                           -3,
+                           1234.5678,
+                           0.1 + 0.2,
+                           1e-7,
+                           123456789.123,
+                           -0.0,
+                           1.0 / 3.0,
+                           61234.56789012345,  // a best time in fractional milliseconds
+                           9007199254740993.0,
+                           1e300,
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::max()};
+  IniFile out;
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    out.write_real("save", "k" + std::to_string(i), values[i]);
+  }
+  ASSERT_TRUE(out.save_as(path("save.ini")));
+
+  IniFile in;
+  ASSERT_TRUE(in.load(path("save.ini")));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const double back = in.read_real("save", "k" + std::to_string(i), 12345);
+    EXPECT_TRUE(same_bits(back, values[i]))
+        << "value " << values[i] << " stored as " << in.read_string("save", "k" + std::to_string(i), "")
+        << " read back as " << back;
+  }
+}
+
+TEST(FormatReal, WholeNumbersHaveNoPointAndFractionsTheirShortestExactForm) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},          {70, "70"},        {-3, "-3"},  {1234.5678, "1234.5678"},
+      {0.5, "0.5"},      {123456789.123, "123456789.123"}, {0.1 + 0.2, "0.30000000000000004"},
+      {1e-7, "1e-07"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::format_real(c.value), c.text) << c.value;
+}
+
+TEST_F(IniTest, ReadRealTakesOnlyAWholeFiniteNumber) {
+  const struct {
+    const char* stored;
+    double expected;
+  } cases[] = {
+      {"123", 123},     {"1.5", 1.5},     {"-2", -2},      {"1e3", 1000},    {"0.25", 0.25},
+      {"", -99},        {"abc", -99},     {"12abc", -99},  {"1.5.2", -99},   {"nan", -99},
+      {"inf", -99},     {"-inf", -99},    {"1e999", -99},  {"0x10", -99},    {"1,5", -99},
+      {"- 2", -99},
+  };
+  std::string text = "[save]\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    text += "k" + std::to_string(i) + "=" + cases[i].stored + "\n";
+  }
+  write("save.ini", text);
+
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  ASSERT_FALSE(ini.damaged());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ini.read_real("save", "k" + std::to_string(i), -99), cases[i].expected)
+        << "stored text \"" << cases[i].stored << "\"";
+  }
+  EXPECT_EQ(ini.read_real("save", "missing", 7), 7);
+  EXPECT_EQ(ini.read_real("nosection", "k0", 7), 7);
+}
+
+// ---- texts --------------------------------------------------------------------------------------
+
+TEST_F(IniTest, AnyNameReadsBackAsItselfAndStaysInsideItsKey) {
+  const struct {
+    const char* name;
+    std::string written;
+    std::string read;
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"two words", "two words", "two words"},
+      {"a=b", "a=b", "a=b"},
+      {"[x]", "[x]", "[x]"},
+      {"semi;colon", "semi;colon", "semi;colon"},
+      {"#hash", "#hash", "#hash"},
+      {"quotes", "say \"hi\"", "say \"hi\""},
+      {"lone quote", "\"", "\""},
+      {"quoted whole", "\"x\"", "\"x\""},
+      {"backslash", "back\\slash", "back\\slash"},
+      {"backslash before quote", "\\\"", "\\\""},
+      {"ends in backslash", "x\\", "x\\"},
+      {"leading spaces", "   lead", "   lead"},
+      {"trailing spaces", "trail  ", "trail  "},
+      {"only spaces", "   ", "   "},
+      {"empty", "", ""},
+      {"line break", "line\nbreak", "line break"},
+      {"injected section", "x\r\n[evil]\r\nk=v", "x  [evil]  k=v"},
+      {"tab", "a\tb", "a b"},
+      {"NUL inside", std::string("a\0b", 3), "a b"},
+      {"utf-8", "J\xC3\xBCrgen \xE2\x98\x85", "J\xC3\xBCrgen \xE2\x98\x85"},
+      {"broken utf-8", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile out;
+    out.write_real("save", "before", 1);
+    out.write_string("save", "ininickname", c.written);
+    out.write_real("save", "after", 2);
+    out.write_real("other", "x", 3);
+    ASSERT_TRUE(out.save_as(path("save.ini")));
+
+    const std::string text = read("save.ini");
+    const FileShape shape = shape_of(text);
+    EXPECT_EQ(shape.sections, (Strings{"[save]", "[other]"})) << text;
+    EXPECT_EQ(shape.keys, (Strings{"before", "ininickname", "after", "x"})) << text;
+
+    IniFile in;
+    ASSERT_TRUE(in.load(path("save.ini"))) << text;
+    EXPECT_EQ(in.read_string("save", "ininickname", "default"), c.read) << text;
+    EXPECT_EQ(in.keys("save"), (Strings{"before", "ininickname", "after"}));
+    EXPECT_EQ(in.read_real("save", "before", 0), 1);
+    EXPECT_EQ(in.read_real("save", "after", 0), 2);
+    EXPECT_EQ(in.read_real("other", "x", 0), 3);
+    // Read from memory, before any file, the text is the same.
+    EXPECT_EQ(out.read_string("save", "ininickname", "default"), c.read);
+  }
+}
+
+TEST_F(IniTest, HandWrittenValuesReadAsTheyStand) {
+  write("save.ini", "[save]\nininickname = bob \nquoted=\"  x  \"\nhalf=\"open\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  EXPECT_EQ(ini.read_string("save", "ininickname", ""), "bob");
+  EXPECT_EQ(ini.read_string("save", "quoted", ""), "  x  ");
+  EXPECT_EQ(ini.read_string("save", "half", ""), "\"open");
+  EXPECT_EQ(ini.read_string("save", "missing", "you"), "you");
+}
+
+// ---- damaged and missing files ----------------------------------------------------------------
+
+TEST_F(IniTest, MissingFileIsEmptyAndNotDamaged) {
+  IniFile ini;
+  EXPECT_TRUE(ini.load(path("save.ini")));
+  EXPECT_FALSE(ini.exists());
+  EXPECT_FALSE(ini.damaged());
+  EXPECT_TRUE(ini.keys("save").empty());
+  EXPECT_EQ(ini.read_real("save", "exist", 0), 0);
+  EXPECT_EQ(ini.path(), path("save.ini"));
+
+  EXPECT_TRUE(ini.load(path("no-such-folder/save.ini")));
+  EXPECT_FALSE(ini.exists());
+  EXPECT_FALSE(ini.damaged());
+}
+
+TEST_F(IniTest, UnreadableFilesReadAsEmptyAndSayDamaged) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut inside a key", "[save]\niniwonrm1=2\ninitimerm1=1234.5\ninitim"},
+      {"cut inside a section name", "[save]\niniwonrm1=2\n[sa"},
+      {"NUL bytes", std::string("[save]\niniwonrm1=2\n\0\0\0\0", 24)},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      {"invalid UTF-8", "[save]\niniwonrm1=\xFF\xFE\n"},
+      {"overlong UTF-8", "[save]\nk=\xC0\xAF\n"},
+      {"text that is not INI", "hello world\n"},
+      {"key with no name", "[save]\n=5\n"},
+      {"text after a section", "[save] junk\nk=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("save.ini", c.bytes);
+    IniFile ini;
+    EXPECT_FALSE(ini.load(path("save.ini")));
+    EXPECT_TRUE(ini.exists());
+    EXPECT_TRUE(ini.damaged());
+    EXPECT_TRUE(ini.keys("save").empty());
+    EXPECT_FALSE(ini.has_key("save", "iniwonrm1"));
+    EXPECT_EQ(ini.read_real("save", "iniwonrm1", 0), 0);
+    EXPECT_EQ(ini.read_string("save", "k", "def"), "def");
+  }
+}
+
+TEST_F(IniTest, AFolderInPlaceOfTheFileIsDamaged) {
+  std::filesystem::create_directory(path("save.ini"));
+  IniFile ini;
+  EXPECT_FALSE(ini.load(path("save.ini")));
+  EXPECT_TRUE(ini.exists());
+  EXPECT_TRUE(ini.damaged());
+}
+
+TEST_F(IniTest, OrdinaryFileVariantsParse) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"CRLF line ends", "[save]\r\niniwonrm1=2\r\n"},
+      {"UTF-8 signature", "\xEF\xBB\xBF[save]\niniwonrm1=2\n"},
+      {"comments and blank lines", "; made by hand\n\n[save]\n# note\niniwonrm1 = 2\n\n"},
+      {"no final line break", "[save]\niniwonrm1=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("save.ini", c.bytes);
+    IniFile ini;
+    EXPECT_TRUE(ini.load(path("save.ini")));
+    EXPECT_TRUE(ini.exists());
+    EXPECT_FALSE(ini.damaged());
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(ini.read_real("save", "iniwonrm1", 0), 2);
+    }
+  }
+}
+
+TEST_F(IniTest, ReloadingTheSameObjectForgetsTheOldFile) {
+  write("a.ini", "[save]\nk=1\n");
+  write("b.ini", std::string("\0", 1));
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("a.ini")));
+  EXPECT_TRUE(ini.has_key("save", "k"));
+  EXPECT_FALSE(ini.load(path("b.ini")));
+  EXPECT_FALSE(ini.has_key("save", "k"));
+  EXPECT_TRUE(ini.load(path("a.ini")));
+  EXPECT_FALSE(ini.damaged());
+  EXPECT_TRUE(ini.has_key("save", "k"));
+}
+
+// ---- order ------------------------------------------------------------------------------------
+
+TEST_F(IniTest, KeysKeepTheOrderTheyWereWrittenIn) {
+  IniFile ini;
+  const Strings order = {"zeta", "alpha", "mid", "beta", "iniwonrm10", "iniwonrm2"};
+  for (std::size_t i = 0; i < order.size(); ++i) ini.write_real("save", order[i], double(i));
+  EXPECT_EQ(ini.keys("save"), order);
+
+  // Rewriting a key keeps its place.
+  ini.write_real("save", "alpha", 99);
+  EXPECT_EQ(ini.keys("save"), order);
+  ASSERT_TRUE(ini.save_as(path("save.ini")));
+  EXPECT_EQ(shape_of(read("save.ini")).keys, order);
+
+  // A loaded file keeps its order, and new keys go after the loaded ones.
+  IniFile back;
+  ASSERT_TRUE(back.load(path("save.ini")));
+  EXPECT_EQ(back.keys("save"), order);
+  back.write_real("save", "aaa", 1);
+  Strings grown = order;
+  grown.push_back("aaa");
+  EXPECT_EQ(back.keys("save"), grown);
+
+  // After removing the section, it is written afresh in the new order.
+  back.remove_section("save");
+  EXPECT_TRUE(back.keys("save").empty());
+  back.write_real("save", "beta", 1);
+  back.write_real("save", "alpha", 2);
+  EXPECT_EQ(back.keys("save"), (Strings{"beta", "alpha"}));
+  EXPECT_EQ(back.read_real("save", "zeta", -1), -1);
+}
+
+TEST_F(IniTest, TextFormIsOneSectionHeaderAndOneLinePerKey) {
+  IniFile ini;
+  ini.write_real("save", "iniwonrm1", 2);
+  ini.write_real("save", "initimerm1", 1234.5678);
+  ini.write_string("save", "ininickname", "you");
+  EXPECT_EQ(ini.to_string(), "[save]\niniwonrm1=2\ninitimerm1=1234.5678\nininickname=you\n");
+}
+
+TEST_F(IniTest, MovedFileKeepsItsContents) {
+  IniFile a;
+  a.write_real("save", "k", 5);
+  IniFile b(std::move(a));
+  EXPECT_EQ(b.read_real("save", "k", 0), 5);
+  IniFile c;
+  c = std::move(b);
+  EXPECT_EQ(c.read_real("save", "k", 0), 5);
+  c = IniFile{};
+  EXPECT_FALSE(c.has_key("save", "k"));
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+TEST_F(IniTest, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
+  write("save.ini", "[save]\nk=1\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  ini.write_real("save", "k", 2);
+  ASSERT_TRUE(ini.save());
+  EXPECT_EQ(read("save.ini"), "[save]\nk=2\n");
+  EXPECT_EQ(entries(), (Strings{"save.ini"}));
+}
+
+TEST_F(IniTest, FailedWritesReturnFalseAndLeaveTheOldFileWhole) {
+  const std::string old_text = "[save]\nk=1\n";
+  // A name that fits but leaves no room for the temporary file's suffix.
+  const std::string long_name = std::string(250, 'n');
+  write(long_name, old_text);
+  std::filesystem::create_directory(path("folder"));
+  write("folder/inside", "x");
+
+  const struct {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"folder missing", path("missing/save.ini")},
+      {"target is a folder", path("folder")},
+      {"no room for the temporary name", path(long_name)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::clear_log_lines();
+    EXPECT_FALSE(engine::write_file_atomic(c.target, "[save]\nk=2\n"));
+    EXPECT_EQ(engine::log_lines().size(), 1u);
+
+    IniFile ini;
+    ini.write_real("save", "k", 3);
+    EXPECT_FALSE(ini.save_as(c.target));
+  }
+  EXPECT_EQ(read(long_name), old_text);
+  EXPECT_EQ(read("folder/inside"), "x");
+  EXPECT_EQ(entries(), (Strings{"folder", long_name}));
+}
+
+TEST_F(IniTest, SaveWithoutAPathFails) {
+  IniFile ini;
+  ini.write_real("save", "k", 1);
+  EXPECT_FALSE(ini.save());
+}
+
+TEST_F(IniTest, FailedSaveAsKeepsTheOldPath) {
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  ini.write_real("save", "k", 1);
+  EXPECT_FALSE(ini.save_as(path("missing/save.ini")));
+  EXPECT_EQ(ini.path(), path("save.ini"));
+  ASSERT_TRUE(ini.save());
+  EXPECT_EQ(read("save.ini"), "[save]\nk=1\n");
+}
+
+}  // namespace

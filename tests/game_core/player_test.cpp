@@ -1,0 +1,438 @@
+// The hero in real rooms, headless: creation, the swarm's arrival, the held jump, the keys, the
+// speed clamps, slow motion, the hub arrival and the room end.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "game/boot.h"
+#include "game/core/ball.h"
+#include "game/core/companions.h"
+#include "game/core/control.h"
+#include "game/core/player.h"
+#include "game/core/rooms_table.h"
+#include "game/globals.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using game::G;
+using game::PLAYER;
+
+class HeroTest : public testing_support::GameFixture {
+ protected:
+  PLAYER& hero() {
+    PLAYER* h = world().first<PLAYER>();
+    EXPECT_NE(h, nullptr);
+    return *h;
+  }
+  game::control& ctl() { return *world().first<game::control>(); }
+  engine::Body& body() { return *hero().body(); }
+  bool playing(const char* sound) {
+    const int id = world().sound(sound);
+    return id >= 0 && world().audio().is_playing(id);
+  }
+  // Puts the hero still at a point; the runway's floor is at y 1868, so 1000 px up is open air.
+  void place(double x, double y) {
+    body().set_position(x, y);
+    body().set_velocity(0, 0);
+    body().set_angular_velocity(0);
+    hero().x = x;
+    hero().y = y;
+  }
+  void place_in_air() { place(5000, 800); }
+  // Holds `code` for one step and returns the hero's velocity after it.
+  engine::Vec2 velocity_after_one_step(int code) {
+    if (code != 0) hold_key(code, 1);
+    step();
+    return {body().vx(), body().vy()};
+  }
+};
+
+// ---- creation by difficulty -------------------------------------------------------------------
+
+struct DifficultyCase {
+  int roomdiff;
+  double hp, balls;
+};
+
+class HeroDifficulty : public HeroTest, public ::testing::WithParamInterface<DifficultyCase> {};
+
+TEST_P(HeroDifficulty, HealthBallsAndTheSwarmSixtyStepsLater) {
+  const DifficultyCase c = GetParam();
+  enter("rm_playground", c.roomdiff);
+  EXPECT_EQ(G().hp, c.hp);
+  EXPECT_EQ(hero().ballsnumber, c.balls);
+  step(59);
+  EXPECT_EQ(world().count<game::obj_ball>(), 0);
+  step(1);
+  ASSERT_EQ(world().count<game::obj_ball>(), c.balls);
+  // Made in the box just above the hero's centre (one physics step has moved them a little).
+  for (game::obj_ball* b : world().all<game::obj_ball>()) {
+    EXPECT_NEAR(b->x, hero().x, 50 + 8);
+    EXPECT_GE(b->y, hero().y - 50 - 8);
+    EXPECT_LE(b->y, hero().y + 8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, HeroDifficulty,
+                         ::testing::Values(DifficultyCase{1, 70, 24}, DifficultyCase{2, 10, 15}));
+
+TEST_F(HeroTest, CreationFieldsAndGrowIn) {
+  enter("rm_playground", 1);
+  PLAYER& h = hero();
+  EXPECT_EQ(h.wincine, 0);
+  EXPECT_EQ(h.dying, 0);
+  EXPECT_EQ(h.jumpy, 0);
+  EXPECT_EQ(h.shot_power, 0);
+  EXPECT_EQ(h.shotready, 1);
+  EXPECT_EQ(h.grounded, 0);
+  EXPECT_EQ(h.coldir, -1);
+  EXPECT_EQ(h.whichdev, 0);
+  EXPECT_NE(h.jump_emitter, 0);
+  EXPECT_DOUBLE_EQ(world().audio().emitter_gain(h.jump_emitter), 0.5);
+  EXPECT_EQ(h.image_xscale, 0);
+  EXPECT_EQ(h.image_alpha, 0);
+  EXPECT_EQ(G().lockplayer, 0);
+  step(19);
+  EXPECT_LT(h.image_alpha, 1);
+  step(1);
+  EXPECT_NEAR(h.image_alpha, 1, 1e-6);
+  step(29);
+  EXPECT_LT(h.image_xscale, 1 - 1e-6);
+  step(1);
+  EXPECT_NEAR(h.image_xscale, 1, 1e-6);
+  EXPECT_NEAR(h.image_yscale, 1, 1e-6);
+  step(10);
+  EXPECT_NEAR(h.image_xscale, 1, 1e-6);
+}
+
+// ---- the held jump ----------------------------------------------------------------------------
+
+// Steps (from the press) on which the hero was lifted: in open air the lift is the only thing
+// that makes the vertical velocity fall from one step to the next.
+int count_lift_steps(const std::vector<double>& vy) {
+  int n = 0;
+  for (size_t i = 1; i < vy.size(); ++i)
+    if (vy[i] < vy[i - 1]) ++n;
+  return n;
+}
+
+struct JumpCase {
+  long held_steps;
+  int lifted_steps;
+};
+
+class HeldJump : public HeroTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(HeldJump, LiftsWhileHeldForAtMostThirtySteps) {
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  std::vector<double> vy{body().vy()};
+  hold_key('W', GetParam().held_steps);
+  for (int i = 0; i < 50; ++i) {
+    step();
+    vy.push_back(body().vy());
+  }
+  EXPECT_EQ(count_lift_steps(vy), GetParam().lifted_steps);
+  EXPECT_EQ(hero().jumpy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldJump,
+                         ::testing::Values(JumpCase{40, 30}, JumpCase{30, 30}, JumpCase{29, 29},
+                                           JumpCase{10, 10}, JumpCase{1, 1}));
+
+TEST_F(HeroTest, UpArrowJumpsLikeW) {
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  std::vector<double> vy{body().vy()};
+  hold_key(engine::key::up, 40);
+  for (int i = 0; i < 50; ++i) {
+    step();
+    vy.push_back(body().vy());
+  }
+  EXPECT_EQ(count_lift_steps(vy), 30);
+}
+
+TEST_F(HeroTest, ANewPressIsTakenTheStepAfterARelease) {
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  std::vector<double> vy{body().vy()};
+  const long press = now();
+  input().key_down(press, 'W');
+  input().key_up(press + 10, 'W');       // lifts 10 steps, the release step does not lift
+  input().key_down(press + 11, 'W');     // a new jump at once: a full 30 more
+  input().key_up(press + 60, 'W');
+  for (int i = 0; i < 70; ++i) {
+    step();
+    vy.push_back(body().vy());
+  }
+  EXPECT_EQ(count_lift_steps(vy), 40);
+}
+
+TEST_F(HeroTest, AfterAFullLiftAnotherPressClimbsAgainInMidAir) {
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  std::vector<double> vy{body().vy()};
+  const long press = now();
+  input().key_down(press, 'W');
+  input().key_up(press + 35, 'W');
+  input().key_down(press + 36, 'W');
+  input().key_up(press + 46, 'W');
+  for (int i = 0; i < 60; ++i) {
+    step();
+    vy.push_back(body().vy());
+  }
+  EXPECT_EQ(count_lift_steps(vy), 40);
+}
+
+TEST_F(HeroTest, AJumpPressPlaysAJumpSoundAndEndsTheOpeningShot) {
+  enter("rm_test_runway", 1);
+  step(5);
+  EXPECT_EQ(ctl().start_cine, 2);
+  hold_key('W', 1);
+  step();
+  EXPECT_TRUE(playing("snd_jump1") || playing("snd_jump2"));
+  EXPECT_EQ(hero().jumpy, 1);
+  step();
+  EXPECT_EQ(ctl().start_cine, 1);
+}
+
+TEST_F(HeroTest, AFullJumpFromTheFloorClimbsAboutTwoBodyLengths) {
+  enter("rm_test_runway", 1);
+  step(60);
+  const double rest_y = hero().y;
+  hold_key('W', 40);
+  double top = rest_y;
+  for (int i = 0; i < 120; ++i) {
+    step();
+    top = std::min(top, hero().y);
+  }
+  EXPECT_GT(rest_y - top, 50);
+  EXPECT_LT(rest_y - top, 150);
+}
+
+// ---- locks and keys ----------------------------------------------------------------------------
+
+struct LockCase {
+  double lockplayer, hp;
+};
+
+class LockedHero : public HeroTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedHero, NoKeyMovesTheHero) {
+  enter("rm_test_runway", 1);
+  step(5);
+  for (int code : {int('D'), int('A'), int('S'), int('W'), engine::key::right}) {
+    place_in_air();
+    G().lockplayer = GetParam().lockplayer;
+    G().hp = GetParam().hp;
+    const engine::Vec2 base = velocity_after_one_step(0);
+    place_in_air();
+    const engine::Vec2 pushed = velocity_after_one_step(code);
+    EXPECT_NEAR(pushed.x, base.x, 1e-6) << code;
+    EXPECT_NEAR(pushed.y, base.y, 1e-6) << code;
+    EXPECT_EQ(hero().jumpy, 0) << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockedHero,
+                         ::testing::Values(LockCase{1, 70}, LockCase{2, 70}, LockCase{0, 0}));
+
+TEST_F(HeroTest, DeadHeroLocksTheInputEveryStep) {
+  enter("rm_test_runway", 1);
+  step(2);
+  G().hp = 0;
+  G().lockplayer = 0;
+  step();
+  EXPECT_EQ(G().lockplayer, 2);
+  G().lockplayer = 0;
+  step();
+  EXPECT_EQ(G().lockplayer, 2);
+}
+
+struct KeyCase {
+  int code;
+  double dvx, dvy;  // direction of the push: -1, 0 or 1 per axis
+};
+
+class SlowMotionKeys : public HeroTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SlowMotionKeys, EveryImpulseIsThreeTimesAsStrong) {
+  const KeyCase c = GetParam();
+  enter("rm_test_runway", 1);
+  step(5);
+  auto push = [&](double slomo) {
+    ctl().slomo = slomo;
+    place_in_air();
+    hero().jumpy = 0;
+    hero().alarm[PLAYER::kEndJump] = engine::kAlarmOff;
+    const engine::Vec2 base = velocity_after_one_step(0);
+    place_in_air();
+    const engine::Vec2 v = velocity_after_one_step(c.code);
+    return engine::Vec2{v.x - base.x, v.y - base.y};
+  };
+  const engine::Vec2 normal = push(0);
+  const engine::Vec2 slow = push(1);
+  if (c.dvx != 0) {
+    EXPECT_GT(normal.x * c.dvx, 1);
+    EXPECT_NEAR(slow.x / normal.x, 3, 0.01);
+  } else {
+    EXPECT_NEAR(normal.x, 0, 1e-6);
+  }
+  if (c.dvy != 0) {
+    EXPECT_GT(normal.y * c.dvy, 1);
+    EXPECT_NEAR(slow.y / normal.y, 3, 0.01);
+  } else {
+    EXPECT_NEAR(normal.y, 0, 1e-6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SlowMotionKeys,
+    ::testing::Values(KeyCase{'D', 1, 0}, KeyCase{'A', -1, 0}, KeyCase{'S', 0, 1}, KeyCase{'W', 0, -1},
+                      KeyCase{engine::key::right, 1, 0}, KeyCase{engine::key::left, -1, 0},
+                      KeyCase{engine::key::down, 0, 1}, KeyCase{engine::key::up, 0, -1}));
+
+TEST_F(HeroTest, RollingKeysSpinTheHeroTheirWay) {
+  enter("rm_test_runway", 1);
+  step(30);
+  const double start_x = hero().x;
+  hold_key('D', 60);
+  step(60);
+  EXPECT_GT(hero().x, start_x + 20);
+  EXPECT_GT(body().angular_velocity(), 0);  // clockwise, rolling right
+  hold_key('A', 180);
+  step(180);
+  EXPECT_LT(body().vx(), 0);
+  EXPECT_LT(body().angular_velocity(), 0);
+}
+
+// ---- speed clamps -------------------------------------------------------------------------------
+
+TEST_F(HeroTest, HorizontalSpeedNeverPassesTheClampHoweverLongAKeyIsHeld) {
+  enter("rm_test_runway", 1);
+  step(30);
+  ctl().slomo = 1;  // triple pushes reach the clamp sooner
+  hold_key('D', 600);
+  double fastest = 0;
+  for (int i = 0; i < 600; ++i) {
+    step();
+    ASSERT_LE(std::fabs(body().vx()), 1998 + 1e-3) << "step " << i;
+    fastest = std::max(fastest, body().vx());
+  }
+  EXPECT_GT(fastest, 1990);
+}
+
+struct ClampCase {
+  double room_speed;
+  double vx, vy;          // set before the step
+  double max_vx, min_vy, max_vy;  // the clamp's bounds at that room speed
+};
+
+class SpeedClamp : public HeroTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(SpeedClamp, VelocityIsClampedEveryStep) {
+  const ClampCase c = GetParam();
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  world().room_speed = c.room_speed;
+  body().set_velocity(c.vx, c.vy);
+  step();
+  EXPECT_LE(std::fabs(body().vx()), c.max_vx + 1e-3);
+  EXPECT_GT(std::fabs(body().vx()), c.max_vx * 0.99);
+  // The clamp runs before the world moves; one step of gravity may follow it.
+  if (c.vy < 0) EXPECT_NEAR(body().vy(), c.min_vy, 10);
+  else EXPECT_NEAR(body().vy(), c.max_vy, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, SpeedClamp,
+    ::testing::Values(ClampCase{60, 5000, -5000, 1998, -1200, 1998},
+                      ClampCase{60, -5000, 5000, 1998, -1200, 1998},
+                      ClampCase{960, 5000, -50000, 1998, -19200, 31968},
+                      ClampCase{960, -5000, 50000, 1998, -19200, 31968}));
+
+// ---- ground ------------------------------------------------------------------------------------
+
+TEST_F(HeroTest, LandingOnTheFloorGroundsTheHeroUntilItIsFarFromIt) {
+  enter("rm_test_runway", 1);
+  step(30);
+  EXPECT_EQ(hero().grounded, 1);
+  EXPECT_EQ(hero().coldir, 3);
+  place(hero().x, 1868 - 16 - 25);  // 25 px up: still within 36 px of the floor
+  step();
+  EXPECT_EQ(hero().grounded, 1);
+  place(hero().x, 1868 - 16 - 200);
+  step();
+  EXPECT_EQ(hero().grounded, 0);
+}
+
+// ---- hub arrival --------------------------------------------------------------------------------
+
+struct HubCase {
+  int lastrm;
+  const char* gate;
+  double vx;
+};
+
+class HubArrival : public HeroTest, public ::testing::WithParamInterface<HubCase> {};
+
+TEST_P(HubArrival, HeroIsThrownUpAboveTheGateOfTheRoomItLeft) {
+  const HubCase c = GetParam();
+  boot();
+  game::prepare_direct_room(runner(), 1);
+  G().lastrm = c.lastrm;
+  start_raw("rm_hub");
+  ASSERT_NE(game::type_named(c.gate), engine::kNoType) << c.gate;
+  const engine::Instance* gate = world().first(game::type_named(c.gate));
+  ASSERT_NE(gate, nullptr) << c.gate;
+  EXPECT_NEAR(body().x(), gate->x, 1e-3);
+  EXPECT_NEAR(body().y(), gate->y - 48, 1e-3);
+  EXPECT_NEAR(body().vy(), -800, 1e-3);
+  EXPECT_NEAR(body().vx(), c.vx, 1e-3);
+  EXPECT_EQ(world().first<game::obj_vig>()->flash, 1);
+  EXPECT_TRUE(playing("snd_warp"));
+  // The camera starts on the arrival point.
+  EXPECT_NEAR(ctl().x, gate->x, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromRooms, HubArrival,
+    ::testing::Values(HubCase{9, "obj_hubgate4", 0}, HubCase{2, "obj_hubgate1", 200},
+                      HubCase{0, "obj_hubgate1", 200}, HubCase{7, "obj_hubgate2", 0},
+                      HubCase{14, "obj_hubgate9", 0}, HubCase{15, "obj_hubgateFIN", 0},
+                      HubCase{16, "obj_hubgate_ar", 0}, HubCase{5, "obj_hubgate_lol", 0},
+                      HubCase{4, "obj_hub2gate", 0}));
+
+TEST_F(HeroTest, OutsideTheHubsTheHeroStaysWhereTheRoomPutsIt) {
+  enter("rm_playground", 1);
+  EXPECT_NEAR(body().x(), 200, 1e-3);
+  EXPECT_NEAR(body().y(), 830, 1e-3);
+  EXPECT_NEAR(body().vy(), 0, 1e-6);
+  EXPECT_EQ(world().first<game::obj_vig>()->flash, 0);
+}
+
+// ---- room end ---------------------------------------------------------------------------------
+
+TEST_F(HeroTest, RoomEndStopsEverySound) {
+  enter("rm_test_runway", 1);
+  step(5);
+  hold_key('W', 1);
+  step();
+  ASSERT_TRUE(playing("snd_jump1") || playing("snd_jump2"));
+  world().restart_room();
+  step();
+  EXPECT_FALSE(playing("snd_jump1") || playing("snd_jump2"));
+}
+
+}  // namespace
