@@ -82,7 +82,6 @@ class Canvas {
   }
 
   void blend(int x, int y, Rgba c, float coverage);
-  const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
   // Bytes R, G, B, A per pixel, row after row.
   void write_rgba(unsigned char* out) const;
 

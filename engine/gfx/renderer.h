@@ -5,6 +5,7 @@
 // a headless run can still write a screenshot. A null renderer skips the pixels altogether.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/color.h"
 
@@ -39,6 +40,17 @@ struct TextStyle {
   VAlign valign = VAlign::Top;
   double line_sep = -1;  // pixels between line tops; -1 = the font's own height
   double angle = 0;      // degrees counter-clockwise
+};
+
+enum class RendererKind { Window, Offscreen, Null };
+
+struct DisplayConfig {
+  int width = 1280, height = 720;  // window / surface size
+  bool fullscreen = false;
+  int min_width = 640, min_height = 360;
+  bool vsync = true;
+  int antialias = 0;
+  std::string title = "Yorva";
 };
 
 class Renderer {
@@ -89,17 +101,17 @@ class Renderer {
   virtual double text_height(const std::string& text, const TextStyle& style) = 0;
 
   virtual Sprites& sprites() = 0;
-};
 
-enum class RendererKind { Window, Offscreen, Null };
-
-struct DisplayConfig {
-  int width = 1280, height = 720;  // window / surface size
-  bool fullscreen = false;
-  int min_width = 640, min_height = 360;
-  bool vsync = true;
-  int antialias = 0;
-  std::string title = "Yorva";
+  // ---- additions with defaults, so that every backend need not have them -------------------
+  // The drawn pixels, bytes R, G, B, A row after row (tests and golden checks). False when
+  // there are none (the null renderer).
+  virtual bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) {
+    (void)rgba, (void)width, (void)height;
+    return false;
+  }
+  // A display reset: window size, full screen, minimum size, antialiasing and vertical sync
+  // as the configuration now says (the platform's display hook calls it).
+  virtual void apply_display(const DisplayConfig& config) { (void)config; }
 };
 
 std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& config,

@@ -43,5 +43,7 @@ class Sprites {
 };
 
 void paint_sprite(SpriteInfo& info);
+// Whether paint_sprite knows how to paint `shape`.
+bool sprite_shape_known(const std::string& shape);
 
 }  // namespace engine

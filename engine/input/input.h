@@ -72,7 +72,10 @@ class InputSource {
 //   <step> pad_down <pad> <button>    <step> pad_up <pad> <button>     <step> quit
 class ScriptedInput : public InputSource {
  public:
-  void add(long step, InputEvent event) { events_.emplace_back(step, event); }
+  void add(long step, InputEvent event) {
+    sorted_ = sorted_ && (events_.empty() || events_.back().first <= step);
+    events_.emplace_back(step, event);
+  }
   void key_down(long step, int code) { add(step, {InputEvent::KeyDown, code}); }
   void key_up(long step, int code) { add(step, {InputEvent::KeyUp, code}); }
   void tap_key(long step, int code, long held_steps = 1);
@@ -85,6 +88,7 @@ class ScriptedInput : public InputSource {
 
  private:
   std::vector<std::pair<long, InputEvent>> events_;
+  bool sorted_ = true;  // events_ in step order (same-step events keep the order they came in)
 };
 
 class Input {
@@ -98,14 +102,18 @@ class Input {
   bool key_held(int code) const;
   bool key_pressed(int code) const;
   bool key_released(int code) const;
+  // The physical key pressed most recently, and whether any physical key is held or was pressed
+  // this step, mapped or not: a key-binding screen must see a key that is mapped away.
   bool any_key_held() const;
   bool any_key_pressed() const;
-  int last_key() const { return last_key_; }  // code of the key pressed most recently
+  int last_key() const { return last_key_; }
   // Under a mapping, the physical key `from` acts as `to` for every handler, and `to` itself
-  // then does nothing of its own.
+  // then does nothing of its own unless it has a mapping too (onto itself, say). A later
+  // mapping of `from` replaces the earlier one; `to` = 0 (no key) makes `from` do nothing.
   void map_key(int from, int to);
   void clear_mappings();
-  // As if typed: the key is pressed this step (held until release_key).
+  // As if typed on the physical key: pressed in the next step that begins (the key handlers of
+  // this step have already run), held until release_key's step. Calls keep their order.
   void press_key(int code);
   void release_key(int code);
 
@@ -152,13 +160,17 @@ class Input {
   std::array<bool, key::kCount> phys_held_{};
   std::array<bool, key::kCount> held_{}, pressed_{}, released_{};
   std::unordered_map<int, int> mapping_;
-  std::vector<int> typed_press_, typed_release_;
+  std::vector<std::pair<int, bool>> typed_;  // (code, down) waiting for the next step
+  std::array<bool, key::kCount> typed_held_{};
+  bool any_pressed_ = false;
   int last_key_ = 0;
   std::array<Buttons, kPointerDevices> ptr_{};
+  std::array<Buttons, kPointerDevices> injected_{};  // for this step only
   std::array<double, kPointerDevices> ptr_x_{}, ptr_y_{};
   std::array<long, kPointerDevices> last_tap_step_{-100, -100, -100, -100};
   std::array<double, kPointerDevices> last_tap_x_{}, last_tap_y_{};
   bool double_tap_right_ = false;
+  std::array<bool, kPointerDevices> tap_right_{};  // the held left press is a double tap
   double map_vx_ = 0, map_vy_ = 0, map_sx_ = 1, map_sy_ = 1;
   std::array<bool, kPads> pad_on_{};
   std::array<std::array<double, pad::kAxisCount>, kPads> axis_{};

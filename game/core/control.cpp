@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -147,6 +146,17 @@ void control::on_alarm(int n) {
       break;
   }
 }
+
+// The step runs in two halves, in this order: stages 1 to 13 (level timer, fps_watch, gamepad,
+// button fade, the shot dispatch, the death trigger, slow motion, emitters, full charge,
+// budget-out, antispam), then stages 14 to 18 (camera chase, zoom, view, background layers,
+// win glow and background colour). Each half is one call from here.
+void control::on_step() {}
+
+// The world draw (throw range, aim point, exit arrow) and the overlay (HUD) are one call each.
+void control::on_draw() {}
+
+void control::on_draw_overlay() {}
 
 void control::on_room_end() {
   if (bg_emitter != 0) world().audio().free_emitter(bg_emitter);

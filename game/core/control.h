@@ -27,6 +27,9 @@ class control : public engine::Instance {
 
   void on_create() override;
   void on_alarm(int n) override;
+  void on_step() override;
+  void on_draw() override;
+  void on_draw_overlay() override;
   void on_room_end() override;
   void dump_fields(nlohmann::json& out) const override;
 

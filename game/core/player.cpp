@@ -16,11 +16,9 @@
 namespace game {
 
 ENGINE_OBJECT(PLAYER, engine::Instance);
-ENGINE_COLLISION(PLAYER, obj_wall, &PLAYER::land_on_wall);
-ENGINE_COLLISION(PLAYER, obj_wall_trap, &PLAYER::land_on_trap);
-ENGINE_COLLISION(PLAYER, obj_phywall, &PLAYER::thud_on_block);
-// The platform's solid half only holds the hero up; it makes no landing of its own.
-ENGINE_COLLIDES(PLAYER, obj_pelmoplatform2);
+// The hero rests on everything solid. The landing and hurting handlers for particular partners
+// (walls, blocks, enemies) are registered with the contact table and take precedence over this.
+ENGINE_COLLIDES(PLAYER, obj_parent_phys);
 
 namespace {
 
@@ -32,6 +30,7 @@ constexpr double kDensity = 0.5, kFriction = 0.5, kRestitution = 0;
 constexpr double kHealthOkay = 70, kBallsOkay = 24;
 constexpr double kHealthVery = 10, kBallsVery = 15;
 constexpr double kHurtCost = 10;
+constexpr double kArenaHealthPerUnit = 10;  // rpg_hpamt counts tens of health
 constexpr double kEmitterGain = 0.5;
 constexpr double kSwarmDelaySteps = 60;
 // The swarm appears in a box this wide and high just above the hero's centre, pixels.
@@ -56,10 +55,6 @@ constexpr double kSlowMotionBoost = 3;
 // Hub arrival: put above the gate, thrown upward, pixels and px/s.
 constexpr double kHubAboveGatePx = 48, kHubThrowUp = -800, kHubPushRight = 200;
 
-// The wall-side boxes around the hero's centre: depth and half-length, pixels.
-constexpr double kSideDepthPx = 18, kSideHalfPx = 14;
-constexpr int kLandingDust = 5;
-
 constexpr int kGateEnter = 0;  // the gates' user event for a jump press
 // Every jump press is offered to these gates, in this order.
 constexpr std::array<const char*, 24> kGateOrder{
@@ -83,12 +78,6 @@ void each_named(engine::World& w, const char* type, F&& f) {
 bool any_named(const engine::World& w, const char* type) {
   const engine::TypeId t = type_named(type);
   return t != engine::kNoType && w.first(t) != nullptr;
-}
-
-void create_named(engine::World& w, const char* type, double x, double y, int n) {
-  const engine::TypeId t = type_named(type);
-  if (t == engine::kNoType) return;
-  for (int i = 0; i < n; ++i) w.create(t, x, y);
 }
 
 }  // namespace
@@ -123,7 +112,7 @@ HeroStart hero_start_for(std::string_view room, const Globals& g) {
   const bool very = g.roomdiff == 2;
   HeroStart start{very ? kHealthVery : kHealthOkay, very ? kBallsVery : kBallsOkay};
   if (room == "rm_arena") {
-    start.hp = kHurtCost * g.rpg_hpamt;
+    start.hp = kArenaHealthPerUnit * g.rpg_hpamt;
     start.balls = g.rpg_ballamt;
   } else if (room == "rm_ballpit" || room == "rm_skateboard") {
     start.balls = 1;
@@ -354,47 +343,6 @@ void PLAYER::offer_gate_entry() {
   w.each<control>([](control& c) { c.alarm[control::kEndOpeningShot] = 1; });
   for (const char* gate : kGateOrder)
     each_named(w, gate, [&](engine::Instance& in) { w.perform_user_event(in, kGateEnter); });
-}
-
-// ---- contacts ---------------------------------------------------------------------------------
-
-void PLAYER::wall_land(bool wall_chain) {
-  engine::World& w = world();
-  auto wall_in = [&](double x1, double y1, double x2, double y2) {
-    return w.touching_rect<obj_wall>(x1, y1, x2, y2, true) != nullptr;
-  };
-  const bool right = wall_in(x, y - kSideHalfPx, x + kSideDepthPx, y + kSideHalfPx);
-  const bool left = wall_in(x - kSideDepthPx, y - kSideHalfPx, x, y + kSideHalfPx);
-  const bool upper = wall_in(x - kSideHalfPx, y - kSideDepthPx, x + kSideHalfPx, y);
-  const bool lower = wall_in(x - kSideHalfPx, y, x + kSideHalfPx, y + kSideDepthPx);
-  if (wall_chain) {
-    // A plain wall: the first side that touches, ground first.
-    if (lower) coldir = 3;
-    else if (left) coldir = 0;
-    else if (upper) coldir = 1;
-    else if (right) coldir = 2;
-  } else {
-    // Other walls: the last side that touches, so the ground still wins.
-    if (right) coldir = 2;
-    if (left) coldir = 0;
-    if (upper) coldir = 1;
-    if (lower) coldir = 3;
-  }
-  if (grounded == 0) {
-    play_hero_sound(w, w.rng().choose({"snd_thud1", "snd_thud2"}));
-    create_named(w, "obj_wallhitatmos", x, y, kLandingDust);
-    grounded = 1;
-  }
-}
-
-void PLAYER::land_on_wall(obj_wall&) { wall_land(true); }
-
-void PLAYER::land_on_trap(obj_wall_trap&) { wall_land(false); }
-
-void PLAYER::thud_on_block(obj_phywall&) {
-  if (grounded != 0) return;
-  play_hero_sound(world(), world().rng().choose({"snd_thud1", "snd_thud2"}));
-  grounded = 1;
 }
 
 // ---- room end ---------------------------------------------------------------------------------

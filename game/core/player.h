@@ -11,9 +11,6 @@
 namespace game {
 
 struct Globals;
-class obj_wall;
-class obj_wall_trap;
-class obj_phywall;
 
 class PLAYER : public engine::Instance {
  public:
@@ -48,11 +45,6 @@ class PLAYER : public engine::Instance {
   void key_s_held();      // push down
   void key_d_held();      // roll right
 
-  // ---- contacts -----------------------------------------------------------------------------
-  void land_on_wall(obj_wall& wall);
-  void land_on_trap(obj_wall_trap& wall);
-  void thud_on_block(obj_phywall& block);
-
   // ---- fields -------------------------------------------------------------------------------
   engine::EmitterId jump_emitter = 0;  // every hero and enemy sound plays on it
   double wincine = 0;      // 1 during the final room's win cinematic
@@ -74,7 +66,6 @@ class PLAYER : public engine::Instance {
   void spawn_swarm();
   void place_in_hub();
   void offer_gate_entry();
-  void wall_land(bool wall_chain);
   // The blink upgrade's step (right click / double tap teleport); not in the game yet.
   void scr_powerup_blink() {}
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/gfx/sprites.h"
 #include "game/core/player.h"

@@ -42,6 +42,7 @@ TEST_F(ControlTest, FieldsAtCreationInAnUntimedRoom) {
     g.chargetime = 3;
     g.zoomop = 9;
     g.antisndclip = 1;
+    g.steam_api = 0;
   });
   const control& c = ctl();
   const game::PLAYER& hero = *world().first<game::PLAYER>();
@@ -71,21 +72,24 @@ TEST_F(ControlTest, FieldsAtCreationInAnUntimedRoom) {
   EXPECT_FALSE(world().physics().paused());
 }
 
-TEST_F(ControlTest, RoomMusicStartsLoopedOnItsEmitterAtTheMusicSwitchsGain) {
-  for (double music : {1.0, 0.0}) {
-    enter_with("rm_playground", [&](game::Globals& g) { g.music_tog = music; });
-    const control& c = ctl();
-    ASSERT_GE(G().roommusic, 0);
-    EXPECT_EQ(world().sounds().info(G().roommusic)->name, "snd_mus_hub");
-    EXPECT_TRUE(world().audio().is_playing(G().roommusic)) << "music_tog " << music;
-    EXPECT_NE(c.bg_emitter, 0);
-    EXPECT_DOUBLE_EQ(world().audio().emitter_gain(c.bg_emitter), 0.5 * music);
-    EXPECT_DOUBLE_EQ(world().audio().emitter_pitch(c.bg_emitter), 1);
-    step(600);  // looped: still on long after one play of the track
-    EXPECT_TRUE(world().audio().is_playing(G().roommusic));
-    TearDown();
-  }
+class RoomMusic : public ControlTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RoomMusic, StartsLoopedOnItsEmitterAtTheMusicSwitchsGain) {
+  const double music = GetParam();
+  enter_with("rm_playground", [&](game::Globals& g) { g.music_tog = music; });
+  const control& c = ctl();
+  ASSERT_GE(G().roommusic, 0);
+  EXPECT_EQ(world().sounds().info(G().roommusic)->name, "snd_mus_hub");
+  // Switched off, it still plays, silently, so switching it on is heard at once.
+  EXPECT_TRUE(world().audio().is_playing(G().roommusic));
+  EXPECT_NE(c.bg_emitter, 0);
+  EXPECT_DOUBLE_EQ(world().audio().emitter_gain(c.bg_emitter), 0.5 * music);
+  EXPECT_DOUBLE_EQ(world().audio().emitter_pitch(c.bg_emitter), 1);
+  step(1200);  // looped: still on long after one play of the track
+  EXPECT_TRUE(world().audio().is_playing(G().roommusic));
 }
+
+INSTANTIATE_TEST_SUITE_P(MusicSwitch, RoomMusic, ::testing::Values(1.0, 0.0));
 
 TEST_F(ControlTest, TheHubSetsTheNormalLook) {
   enter_with("rm_hub", [](game::Globals& g) { g.dispmode = 2; });
@@ -109,16 +113,18 @@ TEST_F(ControlTest, ProgressSumsAreRecomputed) {
   EXPECT_EQ(G().totalwon3, 3);
 }
 
-TEST_F(ControlTest, SteamNickComesFromTheStoreOnlyWhenSteamIsUp) {
-  enter_with("rm_playground", [](game::Globals& g) { g.steam_api = 1; });
-  EXPECT_EQ(G().steam_nick, store().persona);
-  TearDown();
-  enter_with("rm_playground", [](game::Globals& g) {
-    g.steam_api = 0;
+class SteamNick : public ControlTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SteamNick, ComesFromTheStoreOnlyWhenSteamIsUp) {
+  const double steam_api = GetParam();
+  enter_with("rm_playground", [&](game::Globals& g) {
+    g.steam_api = steam_api;
     g.steam_nick = "stale";
   });
-  EXPECT_EQ(G().steam_nick, "you");
+  EXPECT_EQ(G().steam_nick, steam_api == 1 ? store().persona : std::string("you"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SteamUpOrNot, SteamNick, ::testing::Values(1.0, 0.0));
 
 struct PlatformCase {
   engine::PlatformKind platform;
@@ -231,7 +237,7 @@ TEST_F(ControlTest, AlarmOperations) {
   EXPECT_EQ(c.shooting, 0);
 }
 
-TEST_F(ControlTest, RoomStartOnlyFiresForTheNewRoomsControl) {
+TEST_F(ControlTest, ARestartMakesAFreshControl) {
   enter("rm_playground", 1);
   const int first = ctl().id();
   world().restart_room();

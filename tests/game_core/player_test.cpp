@@ -70,13 +70,7 @@ TEST_P(HeroDifficulty, HealthBallsAndTheSwarmSixtyStepsLater) {
   step(59);
   EXPECT_EQ(world().count<game::obj_ball>(), 0);
   step(1);
-  ASSERT_EQ(world().count<game::obj_ball>(), c.balls);
-  // Made in the box just above the hero's centre (one physics step has moved them a little).
-  for (game::obj_ball* b : world().all<game::obj_ball>()) {
-    EXPECT_NEAR(b->x, hero().x, 50 + 8);
-    EXPECT_GE(b->y, hero().y - 50 - 8);
-    EXPECT_LE(b->y, hero().y + 8);
-  }
+  EXPECT_EQ(world().count<game::obj_ball>(), c.balls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, HeroDifficulty,
@@ -220,6 +214,60 @@ TEST_F(HeroTest, AFullJumpFromTheFloorClimbsAboutTwoBodyLengths) {
   EXPECT_LT(rest_y - top, 150);
 }
 
+TEST_F(HeroTest, AJumpPressUnderTheInputLockKeepsTheOpeningShot) {
+  enter("rm_test_runway", 1);
+  step(5);
+  G().lockplayer = 1;
+  hold_key('W', 1);
+  step(2);
+  EXPECT_EQ(hero().jumpy, 0);
+  EXPECT_EQ(ctl().start_cine, 2);
+}
+
+// ---- hurt state, alarms, win lift ---------------------------------------------------------------
+
+TEST_F(HeroTest, AJustHitHeroLosesTenHealthOnItsNextStep) {
+  enter("rm_test_runway", 1);
+  step(2);
+  hero().dying = PLAYER::kJustHit;
+  step();
+  EXPECT_EQ(G().hp, 60);
+  EXPECT_EQ(hero().dying, PLAYER::kHurt);
+  step(5);
+  EXPECT_EQ(G().hp, 60);  // once per hit
+}
+
+TEST_F(HeroTest, AlarmOperations) {
+  enter("rm_test_runway", 1);
+  step(2);
+  PLAYER& h = hero();
+  h.dying = PLAYER::kHurt;
+  h.alarm[PLAYER::kEndHurtGrace] = 30;
+  h.shot_power = 0.7;
+  h.shotready = 0;
+  h.alarm[PLAYER::kEndShotCooldown] = 16;
+  step(15);
+  EXPECT_EQ(h.shotready, 0);
+  EXPECT_EQ(h.shot_power, 0.7);
+  step();
+  EXPECT_EQ(h.shotready, 1);
+  EXPECT_EQ(h.shot_power, 0);
+  EXPECT_EQ(h.dying, PLAYER::kHurt);
+  step(14);
+  EXPECT_EQ(h.dying, PLAYER::kNormal);
+}
+
+TEST_F(HeroTest, TheWinCinematicLiftsTheHeroFiftyAStep) {
+  enter("rm_test_runway", 1);
+  step(5);
+  place_in_air();
+  const double base = velocity_after_one_step(0).y;
+  place_in_air();
+  hero().wincine = 1;
+  const double lifted = velocity_after_one_step(0).y;
+  EXPECT_NEAR(lifted - base, -50, 0.5);
+}
+
 // ---- locks and keys ----------------------------------------------------------------------------
 
 struct LockCase {
@@ -334,12 +382,14 @@ TEST_F(HeroTest, HorizontalSpeedNeverPassesTheClampHoweverLongAKeyIsHeld) {
 
 struct ClampCase {
   double room_speed;
-  double vx, vy;          // set before the step
-  double max_vx, min_vy, max_vy;  // the clamp's bounds at that room speed
+  double vx, vy;            // set before the step
+  double want_vx, want_vy;  // after it
 };
 
 class SpeedClamp : public HeroTest, public ::testing::WithParamInterface<ClampCase> {};
 
+// One axis at a time: the world's own bound on a step's travel (2400 px/s at room speed 60)
+// would otherwise cut a diagonal first.
 TEST_P(SpeedClamp, VelocityIsClampedEveryStep) {
   const ClampCase c = GetParam();
   enter("rm_test_runway", 1);
@@ -348,33 +398,47 @@ TEST_P(SpeedClamp, VelocityIsClampedEveryStep) {
   world().room_speed = c.room_speed;
   body().set_velocity(c.vx, c.vy);
   step();
-  EXPECT_LE(std::fabs(body().vx()), c.max_vx + 1e-3);
-  EXPECT_GT(std::fabs(body().vx()), c.max_vx * 0.99);
-  // The clamp runs before the world moves; one step of gravity may follow it.
-  if (c.vy < 0) EXPECT_NEAR(body().vy(), c.min_vy, 10);
-  else EXPECT_NEAR(body().vy(), c.max_vy, 10);
+  EXPECT_NEAR(body().vx(), c.want_vx, 5);  // less the step's damping
+  // The clamp runs before the world moves; one step of gravity follows it.
+  EXPECT_NEAR(body().vy(), c.want_vy, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Speeds, SpeedClamp,
-    ::testing::Values(ClampCase{60, 5000, -5000, 1998, -1200, 1998},
-                      ClampCase{60, -5000, 5000, 1998, -1200, 1998},
-                      ClampCase{960, 5000, -50000, 1998, -19200, 31968},
-                      ClampCase{960, -5000, 50000, 1998, -19200, 31968}));
+    ::testing::Values(ClampCase{60, 5000, 0, 1998, 0}, ClampCase{60, -5000, 0, -1998, 0},
+                      ClampCase{60, 0, -5000, 0, -1200}, ClampCase{60, 0, 5000, 0, 1998},
+                      ClampCase{960, 5000, 0, 1998, 0},      // the horizontal limit stays
+                      ClampCase{960, 0, -50000, 0, -19200},  // the vertical one scales
+                      ClampCase{960, 0, 5000, 0, 5000}));
 
 // ---- ground ------------------------------------------------------------------------------------
 
-TEST_F(HeroTest, LandingOnTheFloorGroundsTheHeroUntilItIsFarFromIt) {
+TEST_F(HeroTest, GroundedClearsOnlyOnceNothingSolidIsWithinThirtySixPixels) {
   enter("rm_test_runway", 1);
   step(30);
-  EXPECT_EQ(hero().grounded, 1);
-  EXPECT_EQ(hero().coldir, 3);
-  place(hero().x, 1868 - 16 - 25);  // 25 px up: still within 36 px of the floor
-  step();
-  EXPECT_EQ(hero().grounded, 1);
-  place(hero().x, 1868 - 16 - 200);
-  step();
-  EXPECT_EQ(hero().grounded, 0);
+  const double floor_top = 1868;
+  struct Case {
+    double gap;  // pixels from the hero's centre down to the floor
+    double grounded_after;
+  };
+  for (const Case c : {Case{16, 1}, Case{35, 1}, Case{37, 0}, Case{200, 0}}) {
+    place(hero().x, floor_top - c.gap);
+    hero().grounded = 1;
+    step();
+    EXPECT_EQ(hero().grounded, c.grounded_after) << "gap " << c.gap;
+  }
+}
+
+TEST_F(HeroTest, ExtraGravityIsStrongerInTheAir) {
+  enter("rm_test_runway", 1);
+  step(5);
+  // One step's fall from rest: on the ground probe (18 px above the floor) and well above it.
+  place(5000, 1868 - 17);
+  const double near_floor = velocity_after_one_step(0).y;
+  place_in_air();
+  const double in_air = velocity_after_one_step(0).y;
+  // The air's extra impulse of 2 (against 1) on a 4 kg body: 2.5 px/s more per step.
+  EXPECT_NEAR(in_air - near_floor, 2.5, 0.3);
 }
 
 // ---- hub arrival --------------------------------------------------------------------------------

@@ -1,0 +1,661 @@
+// The SDL renderer: in a window with SDL's own renderer, or headless with SDL's software renderer
+// on an off-screen surface. Both draw through the same code: the three blend modes map onto
+// SDL's built-in modes, which the software renderer supports too (it refuses custom ones).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <numbers>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/gfx/backends.h"
+#include "engine/gfx/fonts.h"
+#include "engine/gfx/sprites.h"
+
+namespace engine::gfx_detail {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr size_t kTextCacheSize = 384;      // distinct lines kept as textures
+constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a tint or opacity
+constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
+
+std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+
+SDL_BlendMode sdl_mode(BlendMode m) {
+  switch (m) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Subtractive: return SDL_BLENDMODE_MOD;
+    case BlendMode::Normal: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+// A subtractive draw multiplies the screen by one minus the drawn colour times its opacity; the
+// strength per channel, quantised, names the texture that does it.
+std::uint32_t sub_key(Color tint, double alpha) {
+  auto q = [alpha](int ch) { return static_cast<std::uint32_t>(std::lround(ch / 255.0 * std::clamp(alpha, 0.0, 1.0) * kSubLevels)); };
+  return q(color_red(tint)) | q(color_green(tint)) << 8 | q(color_blue(tint)) << 16;
+}
+
+// Straight-alpha RGBA pixels made into what SDL_BLENDMODE_MOD needs: per channel one minus
+// colour times coverage times strength, so transparent pixels multiply by one (no change).
+void invert_for_mod(const unsigned char* src, unsigned char* dst, size_t pixels, std::uint32_t key) {
+  const double kr = (key & 255) / double(kSubLevels), kg = ((key >> 8) & 255) / double(kSubLevels),
+               kb = ((key >> 16) & 255) / double(kSubLevels);
+  for (size_t i = 0; i < pixels; ++i, src += 4, dst += 4) {
+    const double a = src[3] / 255.0;
+    dst[0] = to_byte(255 - src[0] * a * kr);
+    dst[1] = to_byte(255 - src[1] * a * kg);
+    dst[2] = to_byte(255 - src[2] * a * kb);
+    dst[3] = 255;
+  }
+}
+
+class SdlRenderer final : public Renderer {
+ public:
+  SdlRenderer(bool offscreen, const DisplayConfig& config, Sprites& sprites)
+      : offscreen_(offscreen), config_(config), sprites_(sprites) {
+    if (offscreen_) {
+      make_offscreen(std::max(1, config.width), std::max(1, config.height));
+    } else {
+      make_window();
+    }
+  }
+
+  ~SdlRenderer() override {
+    drop_textures();
+    if (r_) SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // ---- frame ------------------------------------------------------------------------------
+  void begin_frame(Color bg) override {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, color_red(bg), color_green(bg), color_blue(bg), 255);
+    SDL_RenderClear(r_);
+  }
+  void end_frame() override {
+    if (offscreen_) SDL_RenderFlush(r_);
+    else SDL_RenderPresent(r_);
+  }
+  int display_width() const override { return output_size().first; }
+  int display_height() const override { return output_size().second; }
+  void resize(int w, int h) override {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    config_.width = w;
+    config_.height = h;
+    if (offscreen_) {
+      if (surface_ && surface_->w == w && surface_->h == h) return;
+      drop_textures();
+      SDL_DestroyRenderer(r_);
+      SDL_FreeSurface(surface_);
+      r_ = nullptr;
+      surface_ = nullptr;
+      make_offscreen(w, h);
+    } else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+      SDL_SetWindowSize(window_, w, h);
+    }
+  }
+  void set_view(const ViewTransform& v) override {
+    vx_ = v.view_x;
+    vy_ = v.view_y;
+    sx_ = v.view_w != 0 ? v.port_w / v.view_w : 1;
+    sy_ = v.view_h != 0 ? v.port_h / v.view_h : 1;
+  }
+  void set_display_space() override {
+    vx_ = vy_ = 0;
+    sx_ = sy_ = 1;
+  }
+  bool save_png(const std::string& path) override {
+    const auto [w, h] = output_size();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) spdlog::warn("gfx: cannot save {}: {}", path, SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+  }
+  bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) override {
+    const auto [w, h] = output_size();
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    width = w;
+    height = h;
+    return SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+  }
+  void apply_display(const DisplayConfig& config) override {
+    const bool aa_changed = (config.antialias > 0) != (config_.antialias > 0);
+    config_.antialias = config.antialias;
+    config_.vsync = config.vsync;
+    config_.min_width = config.min_width;
+    config_.min_height = config.min_height;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config.antialias > 0 ? "1" : "0");
+    if (aa_changed)
+      for (SpriteTextures& t : sprite_tex_)
+        for (SDL_Texture* f : t.frames)
+          if (f) SDL_SetTextureScaleMode(f, sprite_scale_mode());
+    if (!offscreen_) {
+      SDL_RenderSetVSync(r_, config.vsync ? 1 : 0);
+      SDL_SetWindowMinimumSize(window_, std::max(1, config.min_width), std::max(1, config.min_height));
+      SDL_SetWindowFullscreen(window_, config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      config_.fullscreen = config.fullscreen;
+    }
+    resize(config.width, config.height);
+  }
+
+  // ---- state ------------------------------------------------------------------------------
+  void set_blend(BlendMode mode) override { blend_ = mode; }
+  BlendMode blend() const override { return blend_; }
+  void set_color(Color c) override { color_ = c; }
+  void set_alpha(double a) override { alpha_ = std::clamp(a, 0.0, 1.0); }
+  Color color() const override { return color_; }
+  double alpha() const override { return alpha_; }
+  Sprites& sprites() override { return sprites_; }
+
+  // ---- sprites ----------------------------------------------------------------------------
+  void draw_sprite(int sprite, double frame, double x, double y, double xscale, double yscale, double angle_ccw,
+                   Color blend, double alpha) override {
+    if (sprite < 0 || sprite >= sprites_.count()) return;
+    const SpriteInfo& s = sprites_.info(sprite);
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    const double sx = xscale * sx_, sy = yscale * sy_;
+    if (alpha <= 0 || sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    const int n = std::max(1, s.frames);
+    const double ff = std::isfinite(frame) ? std::floor(frame) : 0.0;
+    int f = static_cast<int>(std::fmod(ff, static_cast<double>(n)));
+    if (f < 0) f += n;
+
+    SDL_Texture* tex = nullptr;
+    if (blend_ == BlendMode::Subtractive) {
+      tex = sub_texture(sprite, f, sub_key(blend, alpha));
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+      tex = sprite_texture(sprite, f);
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, color_red(blend), color_green(blend), color_blue(blend));
+      SDL_SetTextureAlphaMod(tex, to_byte(alpha * 255));
+    }
+    SDL_SetTextureBlendMode(tex, sdl_mode(blend_));
+
+    const double ax = std::fabs(sx), ay = std::fabs(sy);
+    // The origin's place inside the (possibly mirrored) picture, in display pixels.
+    const double ox = (sx < 0 ? s.width - s.origin_x : s.origin_x) * ax;
+    const double oy = (sy < 0 ? s.height - s.origin_y : s.origin_y) * ay;
+    const SDL_FRect dst{static_cast<float>(dx(x) - ox), static_cast<float>(dy(y) - oy), static_cast<float>(s.width * ax),
+                        static_cast<float>(s.height * ay)};
+    const int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
+    const double turn = std::fmod(angle_ccw, 360.0);
+    if (turn == 0 && flip == 0) {
+      SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    } else {
+      const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+      // SDL turns clockwise on screen; the game's angles turn counter-clockwise.
+      SDL_RenderCopyExF(r_, tex, nullptr, &dst, -angle_ccw, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+  }
+
+  // ---- shapes -----------------------------------------------------------------------------
+  void draw_rect(double x1, double y1, double x2, double y2, bool outline) override {
+    draw_rect_color(x1, y1, x2, y2, color_, alpha_, outline);
+  }
+  void draw_rect_color(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) override {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    begin_shape();
+    const SDL_Color col = vertex_color(c, alpha);
+    if (!outline) {
+      quad({x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, col);
+    } else {
+      // One room pixel wide inside the edges, at least one display pixel.
+      const double tx = std::min((x2 - x1) / 2, edge_room_x()), ty = std::min((y2 - y1) / 2, edge_room_y());
+      quad({x1, y1}, {x2, y1}, {x2, y1 + ty}, {x1, y1 + ty}, col);
+      quad({x1, y2 - ty}, {x2, y2 - ty}, {x2, y2}, {x1, y2}, col);
+      quad({x1, y1 + ty}, {x1 + tx, y1 + ty}, {x1 + tx, y2 - ty}, {x1, y2 - ty}, col);
+      quad({x2 - tx, y1 + ty}, {x2, y1 + ty}, {x2, y2 - ty}, {x2 - tx, y2 - ty}, col);
+    }
+    flush();
+  }
+  void draw_round_rect(double x1, double y1, double x2, double y2, double radius, bool outline) override {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const double r = std::clamp(radius, 0.0, std::min(x2 - x1, y2 - y1) / 2);
+    // The outline of the rounded box, corner arcs of a few segments each.
+    constexpr int kArc = 8;
+    ring_.clear();
+    const P corners[4] = {{x2 - r, y1 + r}, {x1 + r, y1 + r}, {x1 + r, y2 - r}, {x2 - r, y2 - r}};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i <= kArc; ++i) {
+        const double a = (k * 90.0 + i * 90.0 / kArc) * kPi / 180.0;
+        ring_.push_back({corners[k].x + r * std::cos(a), corners[k].y - r * std::sin(a)});
+      }
+    begin_shape();
+    const SDL_Color col = vertex_color(color_, alpha_);
+    if (outline) polyline_closed(edge_room(), col);
+    else fan({(x1 + x2) / 2, (y1 + y2) / 2}, col, col);
+    flush();
+  }
+  void draw_circle(double x, double y, double r, bool outline, int segments) override {
+    circle_points(x, y, r, segments);
+    begin_shape();
+    const SDL_Color col = vertex_color(color_, alpha_);
+    if (outline) polyline_closed(edge_room(), col);
+    else fan({x, y}, col, col);
+    flush();
+  }
+  void draw_circle_gradient(double x, double y, double r, Color inner, Color outer, double alpha, int segments) override {
+    circle_points(x, y, r, segments);
+    begin_shape();
+    fan({x, y}, vertex_color(inner, alpha), vertex_color(outer, alpha));
+    flush();
+  }
+  void draw_line(double x1, double y1, double x2, double y2, double width) override {
+    draw_line_color(x1, y1, x2, y2, width, color_, color_);
+  }
+  void draw_line_color(double x1, double y1, double x2, double y2, double width, Color c1, Color c2) override {
+    begin_shape();
+    thick_line({x1, y1}, {x2, y2}, width, vertex_color(c1, alpha_), vertex_color(c2, alpha_));
+    flush();
+  }
+  void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) override {
+    begin_shape();
+    const SDL_Color col = vertex_color(color_, alpha_);
+    if (outline) {
+      ring_.assign({{x1, y1}, {x2, y2}, {x3, y3}});
+      polyline_closed(edge_room(), col);
+    } else {
+      vertex({x1, y1}, col);
+      vertex({x2, y2}, col);
+      vertex({x3, y3}, col);
+    }
+    flush();
+  }
+
+  // ---- text -------------------------------------------------------------------------------
+  void draw_text(double x, double y, const std::string& text, const TextStyle& style) override {
+    if (!fonts_.available() || text.empty()) return;
+    if (alpha_ <= 0) return;
+    lines_.split(text);
+    const int fi = fonts_.index(style.font);
+    const double step = fonts_.line_step(fi, style), lh = fonts_.line_height(fi);
+    const double total = (static_cast<double>(lines_.count()) - 1) * step + lh;
+    const double top = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? -total / 2 : -total;
+    const double xs = std::fabs(style.xscale), ys = std::fabs(style.yscale);
+    const double dxs = xs * std::fabs(sx_), dys = ys * std::fabs(sy_);
+    if (dxs <= 0 || dys <= 0) return;
+    const int tier = font_tier_index(std::max(dxs, dys));
+    const double per_px = 1.0 / font_tier_factor(tier);
+    const double a = style.angle * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const bool sub = blend_ == BlendMode::Subtractive;
+    const std::uint32_t key = sub ? sub_key(color_, alpha_) : 0;
+
+    for (size_t i = 0; i < lines_.count(); ++i) {
+      const std::string_view line = lines_.line(i);
+      if (line.empty()) continue;
+      const TextTexture* t = text_texture(fi, tier, lines_.c_str(i), line, sub, key);
+      if (!t) continue;
+      const double lw = fonts_.line_width(fi, lines_.c_str(i), line.size());
+      const double left = style.halign == HAlign::Left ? 0 : style.halign == HAlign::Center ? -lw / 2 : -lw;
+      // The line's top-left corner, scaled and then turned about the text's point.
+      const double lx = left * xs, ly = (top + i * step) * ys;
+      const double rx = x + lx * ca + ly * sa, ry = y - lx * sa + ly * ca;
+      const SDL_FRect dst{static_cast<float>(dx(rx)), static_cast<float>(dy(ry)), static_cast<float>(t->w * per_px * dxs),
+                          static_cast<float>(t->h * per_px * dys)};
+      if (sub) {
+        SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t->tex, 255);
+      } else {
+        SDL_SetTextureColorMod(t->tex, color_red(color_), color_green(color_), color_blue(color_));
+        SDL_SetTextureAlphaMod(t->tex, to_byte(alpha_ * 255));
+      }
+      SDL_SetTextureBlendMode(t->tex, sdl_mode(blend_));
+      if (style.angle == 0) {
+        SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
+      } else {
+        const SDL_FPoint pivot{0, 0};
+        SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, -style.angle, &pivot, SDL_FLIP_NONE);
+      }
+    }
+  }
+  double text_width(const std::string& text, const TextStyle& style) override {
+    lines_.split(text);
+    return fonts_.text_width(lines_, style);
+  }
+  double text_height(const std::string& text, const TextStyle& style) override {
+    lines_.split(text);
+    return fonts_.text_height(lines_, style);
+  }
+
+ private:
+  struct P {
+    double x, y;
+  };
+  struct SpriteTextures {
+    std::vector<SDL_Texture*> frames;    // as painted
+    std::vector<SDL_Texture*> inverted;  // for subtractive drawing in white at full opacity
+  };
+  struct SubEntry {
+    int sprite, frame;
+    std::uint32_t key;
+    SDL_Texture* tex;
+  };
+  struct TextTexture {
+    std::string key;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+
+  // ---- set-up -----------------------------------------------------------------------------
+  void make_offscreen(int w, int h) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw std::runtime_error(std::string("gfx: cannot make the off-screen surface: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config_.antialias > 0 ? "1" : "0");
+    r_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!r_) throw std::runtime_error(std::string("gfx: cannot make the software renderer: ") + SDL_GetError());
+    sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
+  }
+
+  void make_window() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("gfx: cannot start SDL video: ") + SDL_GetError());
+    video_started_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    int w = std::max(1, config_.width), h = std::max(1, config_.height);
+    if (config_.fullscreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_DisplayMode mode;
+      if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+      }
+    }
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) throw std::runtime_error(std::string("gfx: cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, std::max(1, config_.min_width), std::max(1, config_.min_height));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config_.antialias > 0 ? "1" : "0");
+    r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!r_) {
+      spdlog::warn("gfx: no accelerated renderer ({}); drawing in software", SDL_GetError());
+      r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r_) throw std::runtime_error(std::string("gfx: cannot make a renderer: ") + SDL_GetError());
+    sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
+  }
+
+  std::pair<int, int> output_size() const {
+    if (offscreen_) return {surface_->w, surface_->h};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return {w, h};
+  }
+
+  void drop_textures() {
+    for (SpriteTextures& t : sprite_tex_) {
+      for (SDL_Texture* f : t.frames)
+        if (f) SDL_DestroyTexture(f);
+      for (SDL_Texture* f : t.inverted)
+        if (f) SDL_DestroyTexture(f);
+    }
+    sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
+    for (SubEntry& e : sub_cache_) SDL_DestroyTexture(e.tex);
+    sub_cache_.clear();
+    for (TextTexture& t : text_lru_) SDL_DestroyTexture(t.tex);
+    text_lru_.clear();
+    text_index_.clear();
+  }
+
+  SDL_ScaleMode sprite_scale_mode() const { return config_.antialias > 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
+
+  // ---- textures ---------------------------------------------------------------------------
+  SDL_Texture* texture_from_rgba(const unsigned char* px, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(px), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureScaleMode(t, sprite_scale_mode());
+    return t;
+  }
+
+  SpriteTextures& textures_of(int sprite) {
+    // A sprite added to the table after the renderer was made still gets its slot.
+    if (sprite >= static_cast<int>(sprite_tex_.size())) sprite_tex_.resize(static_cast<size_t>(sprites_.count()));
+    SpriteTextures& t = sprite_tex_[sprite];
+    const size_t n = static_cast<size_t>(std::max(1, sprites_.info(sprite).frames));
+    if (t.frames.size() != n) {
+      t.frames.resize(n, nullptr);
+      t.inverted.resize(n, nullptr);
+    }
+    return t;
+  }
+
+  const unsigned char* frame_pixels(const SpriteInfo& s, int frame) const {
+    const size_t bytes = static_cast<size_t>(s.width) * s.height * 4;
+    if (s.pixels.size() < bytes * (frame + 1)) return nullptr;
+    return s.pixels.data() + bytes * frame;
+  }
+
+  SDL_Texture* sprite_texture(int sprite, int frame) {
+    SpriteTextures& t = textures_of(sprite);
+    if (!t.frames[frame]) {
+      const SpriteInfo& s = sprites_.info(sprite);
+      if (const unsigned char* px = frame_pixels(s, frame)) t.frames[frame] = texture_from_rgba(px, s.width, s.height);
+    }
+    return t.frames[frame];
+  }
+
+  SDL_Texture* make_sub_texture(int sprite, int frame, std::uint32_t key) {
+    const SpriteInfo& s = sprites_.info(sprite);
+    const unsigned char* px = frame_pixels(s, frame);
+    if (!px) return nullptr;
+    const size_t n = static_cast<size_t>(s.width) * s.height;
+    sub_pixels_.resize(n * 4);
+    invert_for_mod(px, sub_pixels_.data(), n, key);
+    return texture_from_rgba(sub_pixels_.data(), s.width, s.height);
+  }
+
+  SDL_Texture* sub_texture(int sprite, int frame, std::uint32_t key) {
+    if (key == 0) return nullptr;  // a subtractive draw of strength zero changes nothing
+    constexpr std::uint32_t kFull = kSubLevels | kSubLevels << 8 | kSubLevels << 16;
+    if (key == kFull) {
+      SpriteTextures& t = textures_of(sprite);
+      if (!t.inverted[frame]) t.inverted[frame] = make_sub_texture(sprite, frame, key);
+      return t.inverted[frame];
+    }
+    for (size_t i = 0; i < sub_cache_.size(); ++i) {
+      SubEntry& e = sub_cache_[i];
+      if (e.sprite == sprite && e.frame == frame && e.key == key) {
+        std::rotate(sub_cache_.begin(), sub_cache_.begin() + i, sub_cache_.begin() + i + 1);  // most recent first
+        return sub_cache_.front().tex;
+      }
+    }
+    SDL_Texture* tex = make_sub_texture(sprite, frame, key);
+    if (!tex) return nullptr;
+    if (sub_cache_.size() >= kTintedSubCacheSize) {
+      SDL_DestroyTexture(sub_cache_.back().tex);
+      sub_cache_.pop_back();
+    }
+    sub_cache_.insert(sub_cache_.begin(), SubEntry{sprite, frame, key, tex});
+    return tex;
+  }
+
+  const TextTexture* text_texture(int font, int tier, const char* cstr, std::string_view line, bool sub, std::uint32_t key) {
+    key_.clear();
+    key_.push_back(static_cast<char>('a' + font));
+    key_.push_back(static_cast<char>('0' + tier));
+    if (sub) {
+      key_.push_back('s');
+      key_.append(std::to_string(key));
+    }
+    key_.push_back('|');
+    key_.append(line);
+    auto it = text_index_.find(std::string_view(key_));
+    if (it != text_index_.end()) {
+      text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
+      return &*it->second;
+    }
+    TTF_Font* f = fonts_.font(font, tier);
+    if (!f) return nullptr;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, cstr, SDL_Color{255, 255, 255, 255});
+    if (!glyphs) return nullptr;
+    SDL_Texture* tex = nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(glyphs);
+    if (!rgba) return nullptr;
+    if (sub) {
+      const size_t n = static_cast<size_t>(rgba->w) * rgba->h;
+      sub_pixels_.resize(n * 4);
+      // Rows may be padded: copy them tight before inverting.
+      std::vector<unsigned char>& tight = text_pixels_;
+      tight.resize(n * 4);
+      for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rgba->w * 4,
+                    tight.data() + static_cast<size_t>(y) * rgba->w * 4);
+      invert_for_mod(tight.data(), sub_pixels_.data(), n, key);
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(sub_pixels_.data(), rgba->w, rgba->h, 32, rgba->w * 4, SDL_PIXELFORMAT_RGBA32);
+      if (s) {
+        tex = SDL_CreateTextureFromSurface(r_, s);
+        SDL_FreeSurface(s);
+      }
+    } else {
+      tex = SDL_CreateTextureFromSurface(r_, rgba);
+    }
+    const int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    if (!tex) return nullptr;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // text reads better smoothed at any scale
+    if (text_lru_.size() >= kTextCacheSize) {
+      TextTexture& old = text_lru_.back();
+      text_index_.erase(std::string_view(old.key));
+      SDL_DestroyTexture(old.tex);
+      text_lru_.pop_back();
+    }
+    text_lru_.push_front(TextTexture{key_, tex, w, h});
+    text_index_.emplace(std::string_view(text_lru_.front().key), text_lru_.begin());
+    return &text_lru_.front();
+  }
+
+  // ---- geometry ---------------------------------------------------------------------------
+  double dx(double x) const { return (x - vx_) * sx_; }
+  double dy(double y) const { return (y - vy_) * sy_; }
+  // One room pixel, or one display pixel if the view shrinks the room.
+  double edge_room_x() const { return std::max(1.0, std::fabs(sx_)) / std::max(1e-9, std::fabs(sx_)); }
+  double edge_room_y() const { return std::max(1.0, std::fabs(sy_)) / std::max(1e-9, std::fabs(sy_)); }
+  double edge_room() const { return std::max(edge_room_x(), edge_room_y()); }
+
+  SDL_Color vertex_color(Color c, double alpha) const {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (blend_ == BlendMode::Subtractive) {
+      // MOD multiplies the screen by this colour: one minus the colour times its opacity.
+      return SDL_Color{to_byte(255 - color_red(c) * alpha), to_byte(255 - color_green(c) * alpha),
+                       to_byte(255 - color_blue(c) * alpha), 255};
+    }
+    return SDL_Color{static_cast<Uint8>(color_red(c)), static_cast<Uint8>(color_green(c)), static_cast<Uint8>(color_blue(c)),
+                     to_byte(alpha * 255)};
+  }
+
+  void begin_shape() { verts_.clear(); }
+  void vertex(P p, SDL_Color c) {
+    SDL_Vertex v;
+    v.position = SDL_FPoint{static_cast<float>(dx(p.x)), static_cast<float>(dy(p.y))};
+    v.color = c;
+    v.tex_coord = SDL_FPoint{0, 0};
+    verts_.push_back(v);
+  }
+  // A quadrilateral as four triangles round its centre. SDL 2.26's software renderer turns a
+  // plain two-triangle box into a rectangle fill that drops the blend mode; four do not match.
+  void quad(P a, P b, P c, P d, SDL_Color col) { quad4(a, b, c, d, col, col, col, col); }
+  void quad4(P a, P b, P c, P d, SDL_Color ca, SDL_Color cb, SDL_Color cc, SDL_Color cd) {
+    const P m{(a.x + b.x + c.x + d.x) / 4, (a.y + b.y + c.y + d.y) / 4};
+    auto avg = [](SDL_Color p, SDL_Color q, SDL_Color r, SDL_Color s) {
+      return SDL_Color{static_cast<Uint8>((p.r + q.r + r.r + s.r + 2) / 4), static_cast<Uint8>((p.g + q.g + r.g + s.g + 2) / 4),
+                       static_cast<Uint8>((p.b + q.b + r.b + s.b + 2) / 4), static_cast<Uint8>((p.a + q.a + r.a + s.a + 2) / 4)};
+    };
+    const SDL_Color cm = avg(ca, cb, cc, cd);
+    vertex(m, cm), vertex(a, ca), vertex(b, cb);
+    vertex(m, cm), vertex(b, cb), vertex(c, cc);
+    vertex(m, cm), vertex(c, cc), vertex(d, cd);
+    vertex(m, cm), vertex(d, cd), vertex(a, ca);
+  }
+  void thick_line(P a, P b, double width, SDL_Color ca, SDL_Color cb) {
+    double ux = b.x - a.x, uy = b.y - a.y;
+    const double len = std::hypot(ux, uy);
+    if (len <= 0) return;
+    // A line is never thinner than a display pixel.
+    const double w = std::max(width, edge_room()) / 2;
+    const double nx = -uy / len * w, ny = ux / len * w;
+    quad4({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}, ca, cb, cb, ca);
+  }
+  void circle_points(double x, double y, double r, int segments) {
+    const int n = std::clamp(segments, 3, 1024);
+    ring_.clear();
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * kPi * i / n;
+      ring_.push_back({x + r * std::cos(a), y + r * std::sin(a)});
+    }
+  }
+  // Triangles from a centre to each edge of ring_ (convex outlines).
+  void fan(P centre, SDL_Color c_in, SDL_Color c_out) {
+    const size_t n = ring_.size();
+    for (size_t i = 0; i < n; ++i) {
+      vertex(centre, c_in);
+      vertex(ring_[i], c_out);
+      vertex(ring_[(i + 1) % n], c_out);
+    }
+  }
+  void polyline_closed(double width, SDL_Color col) {
+    const size_t n = ring_.size();
+    for (size_t i = 0; i < n; ++i) thick_line(ring_[i], ring_[(i + 1) % n], width, col, col);
+  }
+  void flush() {
+    if (verts_.empty()) return;
+    SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  }
+
+  bool offscreen_;
+  DisplayConfig config_;
+  Sprites& sprites_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* r_ = nullptr;
+  bool video_started_ = false;
+
+  double vx_ = 0, vy_ = 0, sx_ = 1, sy_ = 1;
+  BlendMode blend_ = BlendMode::Normal;
+  Color color_ = col_white;
+  double alpha_ = 1;
+
+  std::vector<SpriteTextures> sprite_tex_;
+  std::vector<SubEntry> sub_cache_;  // most recently used first
+  std::vector<unsigned char> sub_pixels_, text_pixels_;
+  std::list<TextTexture> text_lru_;  // most recently used first
+  std::unordered_map<std::string_view, std::list<TextTexture>::iterator> text_index_;
+  std::string key_;
+
+  std::vector<SDL_Vertex> verts_;
+  std::vector<P> ring_;
+  FontBook fonts_;
+  TextLines lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_sdl_renderer(bool offscreen, const DisplayConfig& config, Sprites& sprites) {
+  return std::make_unique<SdlRenderer>(offscreen, config, sprites);
+}
+
+}  // namespace engine::gfx_detail
