@@ -117,7 +117,9 @@ TEST(Cli, HeadlessScreenshotShowsTheBlends) {
 TEST(Cli, WindowScreenshotUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
   const std::string dir = temp_dir();
-  const std::string cmd = "cd '" + dir + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+  // The X and D-Bus client libraries keep a few allocations to the end of the process; leak checks
+  // stay on for every other run.
+  const std::string cmd = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
                           YORVA_BINARY + "' --room rm_engine_test --frames 120 --screenshot win.png >out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_EQ(WEXITSTATUS(status), 0) << cmd;
