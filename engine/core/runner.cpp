@@ -29,18 +29,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   if (!options.headless) source_ = make_sdl_input();
   store_ = make_unusable_store();
   input_.set_source(source_.get());
-
-  Services s;
-  s.gfx = renderer_.get();
-  s.audio = audio_.get();
-  s.input = &input_;
-  s.platform = &platform_;
-  s.store = store_.get();
-  s.sprites = &sprites_;
-  s.sounds = &sounds_;
-  RoomLibrary rooms;
-  rooms.set_dir(data_dir_ + "/rooms");
-  world_ = std::make_unique<World>(s, rooms, options.seed);
+  make_world();
 }
 
 Runner::~Runner() {
@@ -55,8 +44,12 @@ void Runner::set_input_source(std::unique_ptr<InputSource> source) {
 }
 
 void Runner::set_store(std::unique_ptr<Store> store) {
-  // The World keeps a pointer to the store: rebuild its services view.
+  // The World keeps a pointer to the store: it is made again around the new one (before start).
   store_ = std::move(store);
+  make_world();
+}
+
+void Runner::make_world() {
   Services s;
   s.gfx = renderer_.get();
   s.audio = audio_.get();

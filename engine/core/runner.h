@@ -62,6 +62,7 @@ class Runner {
   bool save_screenshot(const std::string& path);
 
  private:
+  void make_world();
   RunnerOptions options_;
   std::string data_dir_;
   Platform platform_;
