@@ -16,7 +16,7 @@ double point_direction(double x1, double y1, double x2, double y2) {
 }
 
 World::World(Services services, RoomLibrary rooms, std::uint64_t seed)
-    : services_(services), rooms_(std::move(rooms)), rng_(seed) {
+    : services_(services), rooms_(std::move(rooms)), rng_(seed), draw_rng_(seed + 1) {
   Registry::get().finalize();
 }
 
@@ -220,15 +220,20 @@ bool World::potential_step(Instance& who, double tx, double ty, double step, Typ
     }
     return true;
   };
-  // Head for the goal; when blocked, try turning up to 90 degrees either way, 10 at a time,
-  // looking three steps ahead.
-  constexpr double kAhead = 3, kRotStep = 10, kMaxRot = 90;
+  // Head for the goal; when blocked, turn away from it 10 degrees at a time, looking three steps
+  // ahead, first all the way round on the side that worked last, then on the other: so an
+  // instance follows a wall round instead of rocking on the spot in front of it.
+  constexpr double kAhead = 3, kRotStep = 10, kMaxRot = 180;
   const double goal = point_direction(who.x, who.y, tx, ty);
-  for (double turn = 0; turn <= kMaxRot; turn += kRotStep) {
-    for (int side : {1, -1}) {
-      if (turn == 0 && side == -1) continue;
+  int& last_side = potential_side_[who.id()];
+  if (last_side == 0) last_side = 1;
+  const int sides[2] = {last_side, -last_side};
+  for (int side : sides) {
+    for (double turn = 0; turn <= kMaxRot; turn += kRotStep) {
       const double d = goal + side * turn;
-      if (free_at(who.x + lengthdir_x(step * kAhead, d), who.y + lengthdir_y(step * kAhead, d))) {
+      if (free_at(who.x + lengthdir_x(step, d), who.y + lengthdir_y(step, d)) &&
+          free_at(who.x + lengthdir_x(step * kAhead, d), who.y + lengthdir_y(step * kAhead, d))) {
+        if (turn > 0) last_side = side;
         move_to(who.x + lengthdir_x(step, d), who.y + lengthdir_y(step, d));
         return false;
       }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/instance.h"
@@ -63,6 +64,9 @@ class World {
   const Sprites* sprite_table() const { return services_.sprites; }  // null in bare engine tests
   Sounds& sounds() { return *services_.sounds; }
   Random& rng() { return rng_; }
+  // Drawing's own generator (seeded from the seed + 1): looks that draw handlers pick at random
+  // never move the game's generator, so a run plays the same with drawing on or off.
+  Random& draw_rng() { return draw_rng_; }
   const RoomLibrary& rooms() const { return rooms_; }
   int sprite(const std::string& name) const;  // sprite index by name, -1 if none
   int sound(const std::string& name) const;   // sound index by name, -1 if none
@@ -223,6 +227,7 @@ class World {
   Services services_;
   RoomLibrary rooms_;
   Random rng_;
+  Random draw_rng_;
   std::vector<std::unique_ptr<Instance>> instances_;
   std::unique_ptr<PhysicsWorld> physics_;
   RoomData room_;
@@ -239,6 +244,7 @@ class World {
   bool ended_ = false;
   bool any_destroyed_ = false;
   std::vector<InputEvent> events_;
+  std::unordered_map<int, int> potential_side_;  // instance id -> side that last steered free
 };
 
 // ---- small math helpers the game uses everywhere ----------------------------------------------

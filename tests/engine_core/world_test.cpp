@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -268,6 +269,73 @@ TEST_F(WorldTest, SameSeedGivesTheSameRun) {
   const std::string a = run(7), b = run(7), c = run(8);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+}  // namespace
+
+namespace {
+
+// Makes another probe from its room start; that one must get its own room start too.
+class spawner_probe : public test_probe {
+ public:
+  void on_room_start() override {
+    test_probe::on_room_start();
+    if (tag == "spawner") {
+      auto* child = world().create<test_probe>(0, 0);
+      child->tag = "child";
+    }
+  }
+};
+ENGINE_OBJECT(spawner_probe, test_probe);
+
+TEST_F(WorldTest, InstanceMadeInARoomStartGetsItsOwnRoomStart) {
+  write_room("rm_a", R"({"type": "spawner_probe", "x": 0, "y": 0, "settings": {"tag": "spawner"}})");
+  World& w = make_world();
+  w.start("rm_a");
+  auto& log = test_probe::log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "child:room_start"), log.end());
+  // A parent's type finds its children.
+  EXPECT_EQ(w.count<test_probe>(), 2);
+  EXPECT_EQ(w.count<spawner_probe>(), 1);
+}
+
+TEST_F(WorldTest, PotentialStepSteersAroundAnObstacleToTheGoal) {
+  write_room("rm_p", R"({"type": "test_ball", "x": 100, "y": 240}, {"type": "test_floor", "x": 300, "y": 240, "yscale": 3})",
+             R"(, "physics": {"gravity": [0, 0]})");
+  World& w = make_world();
+  w.start("rm_p");
+  test_ball* b = w.first<test_ball>();
+  const TypeId wall = Registry::get().id_of<test_floor>();
+  bool reached = false;
+  for (int i = 0; i < 400 && !reached; ++i) {
+    reached = w.potential_step(*b, 500, 240, 4, wall);
+    EXPECT_EQ(w.touching_circle<test_floor>(b->x, b->y, 3.9, true), nullptr) << "walked into the wall at step " << i;
+    w.step();
+  }
+  EXPECT_TRUE(reached);
+  EXPECT_NEAR(b->x, 500, 0.01);
+}
+
+TEST_F(WorldTest, RevoluteJointHoldsBodiesAndGoesWithEither) {
+  write_room("rm_j", R"({"type": "test_floor", "x": 300, "y": 100, "xscale": 0.25, "yscale": 0.25},
+                       {"type": "test_ball", "x": 340, "y": 100})");
+  World& w = make_world();
+  w.start("rm_j");
+  test_floor* pin = w.first<test_floor>();
+  test_ball* ball = w.first<test_ball>();
+  JointDef jd;
+  jd.anchor_x = 300;
+  jd.anchor_y = 100;
+  w.physics().create_revolute_joint(*pin->body(), *ball->body(), jd);
+  for (int i = 0; i < 120; ++i) w.step();
+  // It swings on its 40-pixel arm instead of falling away.
+  EXPECT_NEAR(point_distance(300, 100, ball->x, ball->y), 40, 1.0);
+  EXPECT_EQ(w.physics().raw()->GetJointCount(), 1);
+  pin->destroy();
+  w.step();
+  EXPECT_EQ(w.physics().raw()->GetJointCount(), 0);
+  for (int i = 0; i < 90; ++i) w.step();
+  EXPECT_GT(point_distance(300, 100, ball->x, ball->y), 60);  // free now, it falls away
 }
 
 }  // namespace
