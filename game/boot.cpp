@@ -1,6 +1,7 @@
 #include "game/boot.h"
 
 #include "game/frontend/save.h"
+#include "game/frontend/startup.h"
 #include "game/globals.h"
 
 namespace game {
@@ -11,6 +12,9 @@ void install(engine::Runner& runner) {
 }
 
 void prepare_direct_room(engine::Runner& runner, int difficulty) {
+  // What the start-up chain would have done (the display, so the HUD's layout holds), then
+  // what the title menu does when it opens.
+  program_start(runner.world(), nullptr);
   global_defaults(&runner.store());
   save_read(runner.platform(), SaveRead::MenuOpening);
   compute_totals();

@@ -102,6 +102,8 @@ class Instance {
   // ---- alarms --------------------------------------------------------------------------------
   // alarm[n] counts steps; a count c > 0 fires on the ceil(c)-th step after it was set (a
   // fractional count rounds up), so 1 fires on the next step and 2.5 on the third. Off is -1.
+  // Alarms count down in order 0..11 within a step, so an alarm handler that sets a later alarm
+  // of its own instance sees that one counted once already in the same step.
   std::array<double, kAlarmCount> alarm{kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff,
                                          kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff,
                                          kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff};

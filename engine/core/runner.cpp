@@ -25,6 +25,22 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   RendererKind kind = RendererKind::Window;
   if (options.headless) kind = options.draw ? RendererKind::Offscreen : RendererKind::Null;
   renderer_ = make_renderer(kind, dc, sprites_);
+  // In a window the display is the real one, whatever the options guessed.
+  SDL_DisplayMode mode;
+  if (kind == RendererKind::Window && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    platform_.set_display_size(mode.w, mode.h);
+  // The game's display calls (window size, full screen, display reset) reach the renderer here.
+  platform_.on_display_change = [this] {
+    DisplayConfig c;
+    c.width = platform_.window_width();
+    c.height = platform_.window_height();
+    c.fullscreen = platform_.fullscreen();
+    c.min_width = platform_.min_window_width();
+    c.min_height = platform_.min_window_height();
+    c.vsync = platform_.vsync();
+    c.antialias = platform_.antialias();
+    renderer_->apply_display(c);
+  };
   audio_ = make_audio(options.headless ? AudioKind::Silent : AudioKind::Device, sounds_);
   if (!options.headless) source_ = make_sdl_input();
   store_ = make_unusable_store();

@@ -150,6 +150,16 @@ class SdlRenderer final : public Renderer {
     if (!offscreen_) {
       SDL_RenderSetVSync(r_, config.vsync ? 1 : 0);
       SDL_SetWindowMinimumSize(window_, std::max(1, config.min_width), std::max(1, config.min_height));
+      const bool was_fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+      if (config.fullscreen && !was_fullscreen) {
+        // Without a window manager (Xvfb, a bare X server) the full-screen request is a hint
+        // nobody acts on: cover the display by hand first, so the window really fills it.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0) {
+          SDL_SetWindowSize(window_, mode.w, mode.h);
+          SDL_SetWindowPosition(window_, 0, 0);
+        }
+      }
       SDL_SetWindowFullscreen(window_, config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       config_.fullscreen = config.fullscreen;
     }
@@ -173,6 +183,13 @@ class SdlRenderer final : public Renderer {
     alpha = std::clamp(alpha, 0.0, 1.0);
     const double sx = xscale * sx_, sy = yscale * sy_;
     if (alpha <= 0 || sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    {
+      // Off the surface altogether: skip it (the software renderer turns a rotated copy even
+      // when none of it lands on screen).
+      const double reach = std::hypot(s.width * sx, s.height * sy);
+      const double px = dx(x), py = dy(y);
+      if (px + reach < 0 || py + reach < 0 || px - reach > display_width() || py - reach > display_height()) return;
+    }
     const int n = std::max(1, s.frames);
     const double ff = std::isfinite(frame) ? std::floor(frame) : 0.0;
     int f = static_cast<int>(std::fmod(ff, static_cast<double>(n)));
@@ -214,6 +231,7 @@ class SdlRenderer final : public Renderer {
     draw_rect_color(x1, y1, x2, y2, color_, alpha_, outline);
   }
   void draw_rect_color(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) override {
+    if (alpha <= 0 && blend_ != BlendMode::Subtractive) return;  // an invisible veil costs nothing
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     begin_shape();

@@ -10,6 +10,9 @@
 namespace engine {
 
 enum class PlatformKind { WindowsDesktop, WindowsStore, Mac, IOS, Android };
+// The model class an iOS device reports (the display set-up picks its antialiasing by it);
+// Unknown for a model the platform does not know, and on every other platform.
+enum class IosDevice { Unknown, IPhone, IPhoneRetina, IPhone5, IPhone6, IPhone6Plus, IPad, IPadRetina };
 // Parses "windows", "windows_store", "mac", "ios", "android"; nullopt otherwise.
 std::optional<PlatformKind> parse_platform(const std::string& name);
 const char* platform_name(PlatformKind kind);
@@ -26,6 +29,15 @@ class Platform {
   bool is_desktop_store_family() const { return kind_ != PlatformKind::IOS && kind_ != PlatformKind::Android; }
   bool is_desktop() const { return kind_ == PlatformKind::WindowsDesktop || kind_ == PlatformKind::Mac; }
   bool is_phone() const { return kind_ == PlatformKind::IOS || kind_ == PlatformKind::Android; }
+  // iOS: whether the device is an iPad (a few on-screen layouts sit differently there).
+  bool is_ipad() const { return kind_ == PlatformKind::IOS && ipad_; }
+  void set_ipad(bool on) { ipad_ = on; }
+  IosDevice ios_device() const { return ios_device_; }
+  // Also sets is_ipad for the two iPad classes.
+  void set_ios_device(IosDevice d) {
+    ios_device_ = d;
+    ipad_ = d == IosDevice::IPad || d == IosDevice::IPadRetina;
+  }
 
   // ---- display and window ---------------------------------------------------------------------
   int display_width() const { return display_w_; }
@@ -78,6 +90,8 @@ class Platform {
 
  private:
   PlatformKind kind_;
+  bool ipad_ = false;
+  IosDevice ios_device_ = IosDevice::Unknown;
   int display_w_ = 1920, display_h_ = 1080;
   int window_w_ = 1280, window_h_ = 720;
   int min_w_ = 640, min_h_ = 360;

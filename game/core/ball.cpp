@@ -10,6 +10,7 @@
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/core/vignette.h"
 #include "game/core/walls.h"
 #include "game/globals.h"
 
@@ -249,7 +250,8 @@ void obj_ball::ball_touch(obj_ball&) {
 void obj_ball::on_draw() {
   engine::World& w = world();
   engine::Renderer& gfx = w.gfx();
-  engine::Random& rng = w.rng();
+  // Looks only: drawing's own generator, so drawing never changes the run.
+  engine::Random& rng = w.draw_rng();
   if (drawtrail == 1) {
     const double h = kSquarePx / 2;
     gfx.set_blend(engine::BlendMode::Additive);

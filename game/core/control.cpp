@@ -9,6 +9,7 @@
 #include "game/core/companions.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/menuer.h"
 #include "game/globals.h"
 
 namespace game {
@@ -151,12 +152,16 @@ void control::on_alarm(int n) {
 // button fade, the shot dispatch, the death trigger, slow motion, emitters, full charge,
 // budget-out, antispam), then stages 14 to 18 (camera chase, zoom, view, background layers,
 // win glow and background colour). Each half is one call from here.
-void control::on_step() {}
+void control::on_step() {
+  fps_watch();    // stage 2; it reads nothing that stages 1 and 3 to 13 write
+  step_shot_cycle();  // stages 1 and 3 to 13
+  step_camera();  // stages 14 to 18
+}
 
 // The world draw (throw range, aim point, exit arrow) and the overlay (HUD) are one call each.
-void control::on_draw() {}
+void control::on_draw() { draw_world_marks(); }
 
-void control::on_draw_overlay() {}
+void control::on_draw_overlay() { draw_hud(); }
 
 void control::on_room_end() {
   if (bg_emitter != 0) world().audio().free_emitter(bg_emitter);

@@ -3,7 +3,9 @@
 // room data after PLAYER. Its creation sets the room up (physics rate, progress sums, level
 // timer, opening shot, charge budget, zoom, music and look, background layers, companions); its
 // alarms are operations that other objects call.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/instance.h"
@@ -56,7 +58,55 @@ class control : public engine::Instance {
   double gpvar_comeback = 0;
   double target_x = 0, target_y = 0;  // camera target: the focus's position
   double dis = 0, dir = 0;            // from the camera point to the target
+
+  // ---- shot cycle ----
+  // The shot operations, user events that control performs on itself, the hero and every ball;
+  // control itself answers shot_start and shot_release (control_shot.cpp).
+  enum ShotEvent { kShotStart = 0, kShotCharge = 1, kShotRelease = 2 };
+  // Step stages 1 and 3 to 13 (fps_watch, stage 2, runs just before): level timer, gamepad,
+  // button fade, the press, hold and release dispatch, death trigger, charge_slomo, emitters,
+  // full charge, budget-out, antispam.
+  void step_shot_cycle();
+  void on_user_event(int n) override;
+  // The global left press: on very it starts the level timer.
+  void on_pointer_events() override;
+  // What the pad's trigger sent as a global left press, hold and release in this step; the
+  // press, hold and release dispatch reads the pointer devices without them.
+  bool pad_sent_press = false, pad_sent_hold = false, pad_sent_release = false;
+
+  // ---- camera and HUD ----
+  // R restarts the room; any key ends the opening shot and, on very, starts the level timer.
+  void on_key_events() override;
+  // Step stage 2: samples the frame rate into fps_slow (control_camera.cpp).
+  void fps_watch();
+  // Step stages 14 to 18: chase the focus, centre and zoom the view, scroll the background
+  // layers, win_glow and the background colour (control_camera.cpp).
+  void step_camera();
+  // The world draw: throw range, charge budget, aim point, exit arrow (control_hud.cpp).
+  void draw_world_marks();
+  // The overlay: red_mode tint, phone buttons, health bar, shield count, level timer and the
+  // death overlay (control_hud.cpp).
+  void draw_hud();
 };
+
+// ---- camera and HUD ----
+// The health bar's frame for a health: whole tens, 10 from 100 up, 0 at 0 or less.
+double hp_bar_frame(double hp);
+// A level time in milliseconds as the timer shows it: seconds with three decimals, right-aligned
+// in six places before the point ("    12.345").
+std::string timer_text(double ms);
+// A number as the game prints one without a format: a whole number bare, else two decimals.
+std::string number_text(double v);
+
+// One on-screen button of a phone's control scheme. Positions are in units of the screen height;
+// from_right measures x from the right edge.
+struct HudButton {
+  double disc_x, disc_y, icon_x, icon_y, angle;
+  bool from_right;
+};
+// The buttons of a control scheme (ctrlconfig 1 tilt, 2 d-pad, 3 joystick); on an iPad the
+// d-pad's right arrow sits nearer.
+std::vector<HudButton> hud_buttons(int ctrlconfig, bool ipad);
 
 // Indices of the room's two background layers.
 inline constexpr int kBgLayerNear = 0, kBgLayerFar = 1;

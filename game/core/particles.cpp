@@ -31,7 +31,8 @@ constexpr double kChargeTintLow = 150, kChargeTintHigh = 214;
 // A particle is gone once its opacity is spent (compared with the game's tolerance).
 bool faded(const engine::Instance& in) { return engine::approx_le(in.image_alpha, 0); }
 
-engine::Color rainbow(engine::World& w) { return engine::make_color_hsv(w.rng().random(kHueFull), 255, 255); }
+// Hues are looks only: they come from drawing's own generator and never move the game's.
+engine::Color rainbow(engine::World& w) { return engine::make_color_hsv(w.draw_rng().random(kHueFull), 255, 255); }
 
 }  // namespace
 
@@ -57,7 +58,7 @@ void DriftParticle::tint() {
       image_blend = rainbow(w);
       break;
     case Tint::kChargeTint:
-      image_blend = engine::make_color_hsv(w.rng().random_range(kChargeTintLow, kChargeTintHigh), 255, 255);
+      image_blend = engine::make_color_hsv(w.draw_rng().random_range(kChargeTintLow, kChargeTintHigh), 255, 255);
       break;
   }
 }

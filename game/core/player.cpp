@@ -10,6 +10,7 @@
 #include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/rooms_table.h"
+#include "game/core/vignette.h"
 #include "game/core/walls.h"
 #include "game/globals.h"
 

@@ -59,6 +59,25 @@ class PLAYER : public engine::Instance {
   double start_x = 0, start_y = 0;  // raw display point where the floating stick went down
   double dif_x = 0, dif_y = 0;      // the stick's pull, raw pixels
 
+  // ---- shot cycle ----
+  // shot_start, shot_charge and shot_release (control::ShotEvent), performed by control
+  // (player_shot.cpp).
+  void on_user_event(int n) override;
+  // The sprite, the red look's colour copies and the hats.
+  void on_draw() override;
+
+  // ---- damage ----
+  // The hero's contact handlers (player_damage.cpp holds the table of partners). Each takes the
+  // partner it touches; the rm_7 ghost calls hurt_touch from a distance, passing itself.
+  void hurt_touch(engine::Instance& other);        // a hit: 10 health on the next step
+  void wall_land(engine::Instance& other);         // side of contact, then the landing thud
+  void wall_land_on_wall(engine::Instance& wall);  // wall_land with obj_wall's own box order
+  void hurt_then_land(engine::Instance& other);    // deadly walls: hurt_touch, then wall_land
+  void thud_only(engine::Instance& other);         // the falling block: a thud, no side, no dust
+  void hurt_when_grown(engine::Instance& drop);    // rain: hurts only at full vertical scale
+  void intro_cannot_die(engine::Instance& other);  // the intro foe: the last hit leaves 10 health
+  void intro_sent_back(engine::Instance& other);   // the intro foe's legs: back to the start
+
  private:
   // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;

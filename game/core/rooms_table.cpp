@@ -1,40 +1,10 @@
 #include "game/core/rooms_table.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
 #include "game/globals.h"
 
 namespace game {
-
-namespace {
-
-constexpr std::array<std::pair<std::string_view, int>, 21> kRoomNumbers{{
-    {"rm_intro", room_no::rm_intro},     {"rm_hub", room_no::rm_hub},
-    {"rm_hub2", room_no::rm_hub2},       {"rm_ballpit", room_no::rm_ballpit},
-    {"rm_skateboard", room_no::rm_skateboard},
-    {"rm_1", 7},  {"rm_2", 8},  {"rm_3", 9},  {"rm_4", 10},
-    {"rm_5", 11}, {"rm_6", 12}, {"rm_7", 13}, {"rm_8", 14},
-    {"rm_FIN", room_no::rm_FIN},         {"rm_arena", room_no::rm_arena},
-    {"rm_tut", room_no::rm_tut},
-    {"rm_2_1", 18}, {"rm_2_2", 19}, {"rm_2_3", 20}, {"rm_2_4", 21}, {"rm_2_5", 22},
-}};
-
-}  // namespace
-
-int room_number(std::string_view room) {
-  for (const auto& [name, number] : kRoomNumbers)
-    if (name == room) return number;
-  return -1;
-}
-
-std::string_view room_of_number(int number) {
-  if (number < 0) return {};
-  for (const auto& [name, n] : kRoomNumbers)
-    if (n == number) return name;
-  return {};
-}
 
 bool is_first_world_level(std::string_view room) {
   const int n = room_number(room);

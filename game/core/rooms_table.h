@@ -1,10 +1,11 @@
 #pragma once
-// The rooms by name: their numbers (the router's whichroom table, also lastrm's values), which
-// family they belong to, and where a room's best very time lives among the globals. One place,
-// so the hero's hub arrival, control's set-up and the router read the same numbers.
+// The rooms by name: which family they belong to, and where a room's best very time lives among
+// the globals. Their numbers (room_no, room_number, room_of_number) are the router's
+// whichroom_table, which this header brings along, so every reader uses the one table.
 #include <string_view>
 
 #include "engine/core/registry.h"
+#include "game/frontend/router.h"
 
 namespace engine {
 class World;
@@ -13,23 +14,6 @@ class World;
 namespace game {
 
 struct Globals;
-
-// Room numbers of the whichroom table. 0, 1 and 17 stay outside it; rm_tut records 17 as lastrm.
-namespace room_no {
-inline constexpr int rm_intro = 2, rm_hub = 3, rm_hub2 = 4, rm_ballpit = 5, rm_skateboard = 6;
-inline constexpr int rm_1 = 7;  // .. rm_8 = 14
-inline constexpr int rm_8 = 14;
-inline constexpr int rm_FIN = 15, rm_arena = 16, rm_tut = 17;
-inline constexpr int rm_2_1 = 18;  // .. rm_2_5 = 22
-inline constexpr int rm_2_5 = 22;
-// The second hub's final gate: a number that no room bears (the gate is never entered).
-inline constexpr int hub2_fin = 23;
-}  // namespace room_no
-
-// The room's number, or -1 for a room outside the table (start-up rooms, rm_start).
-int room_number(std::string_view room);
-// The room that bears a number; empty for a number that none bears.
-std::string_view room_of_number(int number);
 
 // rm_1 .. rm_8 (first world), rm_2_1 .. rm_2_5 (second world).
 bool is_first_world_level(std::string_view room);

@@ -11,6 +11,7 @@
 #include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
+#include "game/frontend/menuer.h"
 #include "game/globals.h"
 #include "tests/support/game_fixture.h"
 

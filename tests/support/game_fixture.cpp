@@ -29,6 +29,7 @@ void GameFixture::boot(const BootOptions& o) {
   opt.headless = true;
   opt.draw = o.draw;
   opt.working_dir = workdir_;
+  opt.data_dir = o.data_dir;
   opt.seed = o.seed;
   opt.platform = o.platform;
   opt.display_w = o.display_w;

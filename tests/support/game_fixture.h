@@ -19,6 +19,8 @@ struct BootOptions {
   int display_w = 1920, display_h = 1080;
   // Text of save.ini written into the working directory before boot; empty = no file.
   std::string save_ini;
+  // The data folder (rooms, sprite and sound tables); empty = the game's own.
+  std::string data_dir;
 };
 
 class GameFixture : public ::testing::Test {

@@ -1,0 +1,212 @@
+#include "game/encounters/rm_1/grav_s.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
+#include "engine/gfx/renderer.h"
+#include "game/core/ball.h"
+#include "game/core/camfoc.h"
+#include "game/core/player.h"
+#include "game/core/walls.h"
+#include "game/globals.h"
+
+namespace game {
+
+ENGINE_OBJECT(obj_grav_s, engine::Instance);
+ENGINE_OBJECT(object26, engine::Instance);
+// The core rolls and hops on the walls (one-way platforms do not hold it: it could not tell them
+// from the air); the balls and the hero pass through it.
+ENGINE_COLLIDES(obj_grav_s, obj_wall);
+ENGINE_COLLISION(object26, obj_ball, &Enemy::enemy_hit);
+// The members pack into a cloud and rest on the ground; the hero's own table makes them hurt it.
+ENGINE_COLLIDES(object26, object26);
+ENGINE_COLLIDES(object26, obj_wall);
+
+namespace {
+
+// The core: about 8 kg, so that a hop (500 to 1000 newton-seconds) leaps some hundreds of pixels
+// against its own downward push; a little damping that the air speed-up just outruns.
+constexpr double kCoreDensity = 0.25, kCoreFriction = 0.6, kCoreRestitution = 0.1;
+constexpr double kCoreDamping = 0.5, kCoreAngularDamping = 0.5;
+constexpr double kDownPush = 40;                     // newton-seconds a step
+constexpr double kHopBase = 500, kHopRandom = 500;   // newton-seconds
+constexpr double kHopWaitBase = 100, kHopWaitRandom = 300;
+// In the air the core speeds up by about 0.9 % a step, a little more in slow motion.
+constexpr double kAirGain = 1.009, kAirGainPerRoomSpeed = 1.0 / 1000000, kAirGainBase = 0.99994;
+// The pull toward the hero on the ground: px/s a step per pixel of distance.
+constexpr double kChaseXDesktop = 0.02, kChaseXPhone = 0.018, kChaseY = 0.001;
+constexpr double kSpeedLimit = 2000;   // px/s at room speed 60
+constexpr double kRoarRiseSpeed = -400;  // px/s: rising faster than this roars
+constexpr double kRoarResetSteps = 120, kRoarRecheckSteps = 10;
+// The dark blue shimmer: the most green and blue of the core's blend.
+constexpr double kShimmerGreen = 18, kShimmerBlue = 96;
+
+// A member: about 8 kg, so the springs hold a dense cloud that a thrown ball hardly moves.
+constexpr double kMemberDensity = 1.3, kMemberFriction = 0.3, kMemberRestitution = 0.2;
+constexpr double kMemberDamping = 2, kMemberAngularDamping = 2;
+constexpr double kGrowPerStep = 0.05;
+constexpr double kSpinGainDegPerS = 100;  // a step
+
+// The red look's colour copies, each shifted toward the camera focus by a part of the distance.
+constexpr double kRedShiftX = 1.0 / 15, kGreenShiftX = 1.0 / 20, kBlueShiftX = 1.0 / 25, kShiftY = 1.0 / 15;
+constexpr double kDispNormal = 1, kDispRed = 2;
+
+}  // namespace
+
+// ---- the core -------------------------------------------------------------------------------------
+
+std::optional<engine::BodyDef> obj_grav_s::body_def() const {
+  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
+  f.density = kCoreDensity;
+  f.friction = kCoreFriction;
+  f.restitution = kCoreRestitution;
+  engine::BodyDef def;
+  def.fixtures.push_back(f);
+  def.linear_damping = kCoreDamping;
+  def.angular_damping = kCoreAngularDamping;
+  return def;
+}
+
+void obj_grav_s::on_create() {
+  engine::World& w = world();
+  sprite_index = w.sprite("spr_enem_core");
+  // Behind its cloud.
+  depth = 10;
+  grounded = 0;
+  roared = 0;
+  spawn_legs<object26>(w, x, y, kMembersAtStart, kMemberSpreadPx);
+  alarm[kHop] = kFirstHopSteps;
+  alarm[kSpawn] = 1;
+}
+
+void obj_grav_s::on_step() {
+  engine::World& w = world();
+  engine::Random& rng = w.rng();
+  image_blend = engine::make_color_rgb(0, static_cast<int>(rng.random(kShimmerGreen)),
+                                       static_cast<int>(rng.random(kShimmerBlue)));
+  engine::Body* b = body();
+  if (!b) return;
+  b->apply_impulse_center(0, kDownPush);
+
+  const double rs = w.room_speed;
+  if (!w.touching_circle<obj_wall>(x, y, kGroundProbePx, false, this)) {
+    grounded = 0;
+    const double gain = kAirGain * (rs * kAirGainPerRoomSpeed + kAirGainBase);
+    b->set_velocity(b->vx() * gain, b->vy() * gain);
+  } else {
+    grounded = 1;
+    if (const PLAYER* hero = w.first<PLAYER>()) {
+      if (const std::optional<double> chase = desktop_or_phone(w, kChaseXDesktop, kChaseXPhone))
+        b->set_vx(b->vx() - (x - hero->x) * *chase);
+      b->set_vy(b->vy() - (y - hero->y) * kChaseY);
+    }
+  }
+
+  const double limit = at_room_speed(kSpeedLimit, rs);
+  b->set_velocity(std::clamp(b->vx(), -limit, limit), std::clamp(b->vy(), -limit, limit));
+
+  const int roar = w.sound("snd_roar");
+  if (roared == 0 && b->vy() < kRoarRiseSpeed && roar >= 0 && !w.audio().is_playing(roar)) {
+    play_hero_sound(w, "snd_roar");
+    roared = 1;
+    alarm[kRoarReset] = kRoarResetSteps;
+  }
+}
+
+void obj_grav_s::on_alarm(int n) {
+  engine::World& w = world();
+  switch (n) {
+    case kHop:
+      if (engine::Body* b = body()) b->apply_impulse_center(0, -(kHopBase + w.rng().random(kHopRandom)));
+      alarm[kHop] = kHopWaitBase + w.rng().random(kHopWaitRandom);
+      break;
+    case kRoarReset:
+      if (grounded == 1) roared = 0;
+      else alarm[kRoarReset] = kRoarRecheckSteps;
+      break;
+    case kSpawn: {
+      const int members = w.count<object26>();
+      if (members >= 1 && members <= kMaxMembersForSpawn) w.create<object26>(x, y);
+      if (const std::optional<double> wait = desktop_or_phone(w, kSpawnStepsDesktop, kSpawnStepsPhone))
+        alarm[kSpawn] = *wait;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void obj_grav_s::on_destroy() { make_blood(world(), x, y, kWinBlood); }
+
+void obj_grav_s::dump_fields(nlohmann::json& out) const {
+  out["grounded"] = grounded;
+  out["roared"] = roared;
+  out["hop"] = alarm[kHop];
+  out["spawn"] = alarm[kSpawn];
+  if (body()) {
+    out["phy_vx"] = body()->vx();
+    out["phy_vy"] = body()->vy();
+  }
+}
+
+// ---- the members ------------------------------------------------------------------------------------
+
+std::optional<engine::BodyDef> object26::body_def() const {
+  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
+  f.density = kMemberDensity;
+  f.friction = kMemberFriction;
+  f.restitution = kMemberRestitution;
+  engine::BodyDef def;
+  def.fixtures.push_back(f);
+  def.linear_damping = kMemberDamping;
+  def.angular_damping = kMemberAngularDamping;
+  return def;
+}
+
+void object26::on_create() {
+  sprite_index = world().sprite("spr_enem_spiky");
+  image_xscale = image_yscale = 0;
+  dying = kAlive;
+}
+
+void object26::on_step() {
+  if (!engine::approx_ge(image_xscale, 1)) {
+    image_xscale += kGrowPerStep;
+    image_yscale += kGrowPerStep;
+  }
+  if (const obj_grav_s* core = world().first<obj_grav_s>()) leg_spring(*this, *core, kSpringK);
+  if (engine::Body* b = body()) b->set_angular_velocity(b->angular_velocity() + kSpinGainDegPerS);
+  rainbow_blink();
+}
+
+void object26::on_destroy() {
+  engine::World& w = world();
+  if (!last_of_kind<object26>(w)) return;
+  const obj_grav_s* core = w.first<obj_grav_s>();
+  const double bx = core ? core->x : x, by = core ? core->y : y;
+  room_win(w, bx, by, [&w] {
+    w.each<obj_grav_s>([](obj_grav_s& c) { c.destroy(); });
+  });
+}
+
+void object26::on_draw() {
+  if (sprite_index < 0) return;
+  engine::World& w = world();
+  engine::Renderer& gfx = w.gfx();
+  const double look = G().dispmode;
+  if (look == kDispNormal) {
+    gfx.draw_sprite(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
+    return;
+  }
+  if (look != kDispRed) return;
+  const obj_camfoc* focus = w.first<obj_camfoc>();
+  const double dx = focus ? focus->x - x : 0, dy = focus ? focus->y - y : 0;
+  gfx.set_blend(engine::BlendMode::Additive);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kRedShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_red, 1);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kGreenShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_green, 1);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kBlueShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_blue, 1);
+  gfx.set_blend(engine::BlendMode::Normal);
+}
+
+}  // namespace game
