@@ -88,7 +88,8 @@ bool in_jump_corner(const engine::Input& in, int device) {
 bool valid_aim_device(double d) { return d >= 0 && d < kAimDevices; }
 
 // The pointer devices as they are themselves: what the pad's trigger sent to every instance as a
-// global press, hold or release is the pad's own path to the shot, not device 0's.
+// global press, hold or release is the pad's own path to the shot, not device 0's (a mouse
+// button held together with the trigger goes unseen for those steps).
 bool device_pressed(const control& c, const engine::Input& in, int d) {
   return in.pointer_pressed(d) && !(d == 0 && c.pad_sent_press);
 }

@@ -225,10 +225,15 @@ TEST_F(ControlTest, AlarmOperations) {
   step();
   EXPECT_EQ(G().antisndclip, 0);
 
+  // The resample alarm marks a sample due; the same step's frame-rate watch takes it and arms
+  // the next one, with fps_slow from the measured rate.
   c.fpsalarm = 0;
+  G().fps_slow = 1;
   c.alarm[control::kFpsResample] = 1;
   step();
-  EXPECT_EQ(c.fpsalarm, 1);
+  EXPECT_EQ(c.fpsalarm, 0);
+  EXPECT_EQ(G().fps_slow, 0);
+  EXPECT_GT(c.alarm[control::kFpsResample], 0);
 
   c.shooting = 1;
   c.alarm[control::kEndAim] = 5;

@@ -214,14 +214,14 @@ TEST_F(HeroTest, AFullJumpFromTheFloorClimbsAboutTwoBodyLengths) {
   EXPECT_LT(rest_y - top, 150);
 }
 
-TEST_F(HeroTest, AJumpPressUnderTheInputLockKeepsTheOpeningShot) {
+TEST_F(HeroTest, AJumpPressUnderTheInputLockDoesNotJumpButAnyKeyEndsTheOpeningShot) {
   enter("rm_test_runway", 1);
   step(5);
   G().lockplayer = 1;
   hold_key('W', 1);
   step(2);
   EXPECT_EQ(hero().jumpy, 0);
-  EXPECT_EQ(ctl().start_cine, 2);
+  EXPECT_EQ(ctl().start_cine, 1);
 }
 
 // ---- hurt state, alarms, win lift ---------------------------------------------------------------
@@ -279,12 +279,16 @@ class LockedHero : public HeroTest, public ::testing::WithParamInterface<LockCas
 TEST_P(LockedHero, NoKeyMovesTheHero) {
   enter("rm_test_runway", 1);
   step(5);
+  G().lockplayer = GetParam().lockplayer;
+  G().hp = GetParam().hp;
+  step(3);  // a dead hero's room slows down and opens the death screen first
   for (int code : {int('D'), int('A'), int('S'), int('W'), engine::key::right}) {
     place_in_air();
     G().lockplayer = GetParam().lockplayer;
-    G().hp = GetParam().hp;
+    const double speed = world().room_speed;
     const engine::Vec2 base = velocity_after_one_step(0);
     place_in_air();
+    world().room_speed = speed;
     const engine::Vec2 pushed = velocity_after_one_step(code);
     EXPECT_NEAR(pushed.x, base.x, 1e-6) << code;
     EXPECT_NEAR(pushed.y, base.y, 1e-6) << code;
@@ -318,13 +322,17 @@ TEST_P(SlowMotionKeys, EveryImpulseIsThreeTimesAsStrong) {
   const KeyCase c = GetParam();
   enter("rm_test_runway", 1);
   step(5);
+  // Slow motion ramps the room speed (and so a step's gravity) each step: both measured steps
+  // start from the same room speed, so only the key's impulse tells them apart.
   auto push = [&](double slomo) {
     ctl().slomo = slomo;
     place_in_air();
     hero().jumpy = 0;
     hero().alarm[PLAYER::kEndJump] = engine::kAlarmOff;
+    world().room_speed = 60;
     const engine::Vec2 base = velocity_after_one_step(0);
     place_in_air();
+    world().room_speed = 60;
     const engine::Vec2 v = velocity_after_one_step(c.code);
     return engine::Vec2{v.x - base.x, v.y - base.y};
   };
@@ -396,6 +404,7 @@ TEST_P(SpeedClamp, VelocityIsClampedEveryStep) {
   step(5);
   place_in_air();
   world().room_speed = c.room_speed;
+  ctl().slomo = c.room_speed > 60 ? 1 : 0;  // holds slow motion at its top speed
   body().set_velocity(c.vx, c.vy);
   step();
   EXPECT_NEAR(body().vx(), c.want_vx, 5);  // less the step's damping

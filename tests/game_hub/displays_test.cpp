@@ -1,6 +1,7 @@
 // The hub displays headless: the scoreboard's hints, rising and falling with the locked gates'
 // zones; and, read back from the drawn pixels, the win marks' diamonds and the best time over a
 // level gate.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct HelpCase {
   int totalwon;
   double fdrhelp;
 };
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << "totalwon " << c.totalwon; }
 
 class StartHint : public HubFixture, public ::testing::WithParamInterface<HelpCase> {};
 
@@ -54,6 +56,7 @@ struct GateHintCase {
   game::ScoreboardHint hint;
   bool rises;  // only while the gate is locked
 };
+void PrintTo(const GateHintCase& c, std::ostream* os) { *os << c.gate << " at totalwon " << c.totalwon; }
 
 class GateHint : public HubFixture, public ::testing::WithParamInterface<GateHintCase> {};
 
@@ -111,6 +114,8 @@ class DrawnHub : public HubFixture {
   void enter_drawn(const std::function<void(game::Globals&)>& setup) {
     testing_support::BootOptions o;
     o.draw = true;
+    o.display_w = 640;  // small frames: the checks look at a few pixels around one gate
+    o.display_h = 360;
     enter_hub("rm_hub", setup, o);
     step(kVeilClearSteps);
   }
@@ -155,6 +160,7 @@ struct MarkCase {
   double win;
   bool left_yellow, right_yellow;
 };
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << "won " << c.win; }
 
 class DrawnWinMark : public DrawnHub, public ::testing::WithParamInterface<MarkCase> {};
 
@@ -182,6 +188,7 @@ struct TimeCase {
   double record_ms;
   bool shown;
 };
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.record_ms << " ms"; }
 
 class DrawnBestTime : public DrawnHub, public ::testing::WithParamInterface<TimeCase> {};
 

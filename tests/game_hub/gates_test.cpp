@@ -2,6 +2,7 @@
 // locks, what an entry writes, the markers, sparkles and touch bursts, the win marks and the
 // best times over the gates.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct DwellCase {
   const char* gate;
   long dwell;
 };
+void PrintTo(const DwellCase& c, std::ostream* os) { *os << c.room << " " << c.gate << ", dwell " << c.dwell; }
 
 class GateDwell : public HubFixture, public ::testing::WithParamInterface<DwellCase> {};
 
@@ -106,6 +108,7 @@ struct LockCase {
   int totalwon;
   bool open;
 };
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.gate << " at totalwon " << c.totalwon; }
 
 class GateLock : public HubFixture, public ::testing::WithParamInterface<LockCase> {};
 
@@ -159,6 +162,7 @@ struct EntryCase {
   int lastrm;
   int totalwon;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.room << " " << c.gate; }
 
 std::vector<EntryCase> entry_cases() {
   std::vector<EntryCase> cases{
@@ -238,6 +242,7 @@ struct SecretCase {
   const char* gate;
   const char* achievement;
 };
+void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.gate; }
 
 class SecretGate : public HubFixture, public ::testing::WithParamInterface<SecretCase> {};
 
@@ -317,6 +322,7 @@ struct SparkleCase {
   bool sparkles;
   double spread;  // the strip's width at the gate's foot
 };
+void PrintTo(const SparkleCase& c, std::ostream* os) { *os << c.gate << " at totalwon " << c.totalwon; }
 
 class GateSparkles : public HubFixture, public ::testing::WithParamInterface<SparkleCase> {};
 
@@ -353,6 +359,10 @@ struct BurstCase {
   engine::PlatformKind platform;
   int burst;
 };
+void PrintTo(const BurstCase& c, std::ostream* os) {
+  *os << "back from room " << c.lastrm << " at totalwon " << c.totalwon
+      << (c.platform == engine::PlatformKind::Android ? " on Android" : "");
+}
 
 class TouchBurst : public HubFixture, public ::testing::WithParamInterface<BurstCase> {};
 
@@ -432,6 +442,7 @@ struct RecordCase {
   double ms;
   const char* text;
 };
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.ms << " ms"; }
 
 class RecordText : public ::testing::TestWithParam<RecordCase> {};
 

@@ -3,6 +3,7 @@
 // every gate and enters a few of them.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct HubContents {
   std::string room;
   std::vector<std::string> gates;
 };
+void PrintTo(const HubContents& c, std::ostream* os) { *os << c.room; }
 
 std::vector<HubContents> hub_contents() {
   HubContents hub{"rm_hub",
@@ -106,6 +108,7 @@ struct PictureCase {
   const char* room;
   const char* gate;
 };
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.room; }
 
 class SinPicture : public HubFixture, public ::testing::WithParamInterface<PictureCase> {};
 
