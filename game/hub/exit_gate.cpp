@@ -41,7 +41,13 @@ void obj_hubgate0::on_alarm(int n) {
 }
 
 void obj_hubgate0::zone_step(bool inside) {
-  if (inside && cangate == 1 && born == 1) world().create<obj_atmos>(x, y + kSparkleBelowPx);
+  engine::World& w = world();
+  if (inside && cangate == 1 && born == 1) w.create<obj_atmos>(x, y + kSparkleBelowPx);
+  // The doorway disc that the hub gates' bodies are.
+  static const engine::FixtureDef kDoor = gate_zone::body_def()->fixtures.front();
+  PLAYER* hero = w.first<PLAYER>();
+  if (hero && hero->body() && hero->body()->touches_circle(x + kDoor.offset.x, y + kDoor.offset.y, kDoor.radius))
+    hero_touch(*hero);
 }
 
 void obj_hubgate0::on_user_event(int n) {

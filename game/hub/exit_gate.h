@@ -23,6 +23,9 @@ class obj_hubgate0 : public gate_zone {
   static constexpr double kBornSteps = 5;
   static constexpr double kDwellSteps = 6;
 
+  // No body: the spot a room fixes for the gate stays exact (a body would round it to the
+  // physics world's precision); the hero's touch is tested by shape instead.
+  std::optional<engine::BodyDef> body_def() const override { return std::nullopt; }
   void on_create() override;
   void on_alarm(int n) override;
   // gate_enter: the router's target, the entry flash, then record_room_result.
@@ -34,7 +37,7 @@ class obj_hubgate0 : public gate_zone {
   double born = 0;  // 1 once the gate takes the hero (5 steps after its creation)
 
  protected:
-  // Puffs at the foot of a ready gate while the hero stands in it.
+  // Puffs at the foot of a ready gate while the hero stands in it, and the touch burst.
   void zone_step(bool inside) override;
 };
 

@@ -209,7 +209,7 @@ TEST_F(HubRoute, TheSecondHubRollsFromTheSkateBowlThroughEveryGate) {
 
 // ---- between the hubs ------------------------------------------------------------------------------
 
-TEST_F(HubFixture, MoarLeadsToTheSecondHubWhereTheHeroArrivesAtTheWayBack) {
+TEST_F(HubFixture, MoarLeadsToTheSecondHubWhereTheHeroArrivesAtTheWayBackAndItLeadsToMoar) {
   enter_hub("rm_hub");
   step(45);
   const auto& moar = static_cast<const game::gate_zone&>(*first_named(world(), "obj_hub2gate"));
@@ -228,6 +228,19 @@ TEST_F(HubFixture, MoarLeadsToTheSecondHubWhereTheHeroArrivesAtTheWayBack) {
   EXPECT_NEAR(body().x(), back->x, 1e-3);
   EXPECT_NEAR(body().y(), back->y - 48, 1e-3);
   EXPECT_EQ(shines(), 0);
+
+  // The way back: the second hub's end records it, so the first hub puts the hero at "moar".
+  step(45);
+  const auto& way_back = static_cast<const game::gate_zone&>(*back);
+  stand_at(way_back);
+  jump_on(now() + way_back.rules().dwell_steps);
+  ASSERT_EQ(shines(), 1);
+  for (int i = 0; i < 120 && world().room_name() == "rm_hub2"; ++i) step();
+  ASSERT_EQ(world().room_name(), "rm_hub");
+  EXPECT_EQ(G().lastrm, game::room_no::rm_hub2);
+  const engine::Instance& moar_again = *first_named(world(), "obj_hub2gate");
+  EXPECT_NEAR(body().x(), moar_again.x, 1e-3);
+  EXPECT_NEAR(body().y(), moar_again.y - 48, 1e-3);
 }
 
 }  // namespace
