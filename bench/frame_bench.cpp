@@ -34,3 +34,26 @@ void BM_ThousandBouncingCircles(benchmark::State& state) {
 BENCHMARK(BM_ThousandBouncingCircles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One frame of a real room in play, logic only or with drawing (the software renderer headless,
+// so the drawing figure is an upper bound of what a window's GPU renderer costs): the first
+// level in the middle of its fight, and the hub.
+void BM_RoomFrame(benchmark::State& state, const char* room, bool draw) {
+  engine::RunnerOptions o = headless_options();
+  o.draw = draw;
+  engine::Runner runner(o);
+  game::install(runner);
+  game::prepare_direct_room(runner, 1);
+  runner.start(room);
+  for (int i = 0; i < 240; ++i) runner.frame();  // the swarm is out, the fight under way
+  for (auto _ : state) runner.frame();
+  state.counters["instances"] = static_cast<double>(runner.world().instances().size());
+}
+BENCHMARK_CAPTURE(BM_RoomFrame, rm_1_logic, "rm_1", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_logic, "rm_2", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrame, rm_hub_logic, "rm_hub", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrame, rm_1_drawn, "rm_1", true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
