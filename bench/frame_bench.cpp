@@ -1,25 +1,18 @@
 // Frame cost of rooms stepped headless. Run: make bench (or ./build/yorva_bench).
 #include <benchmark/benchmark.h>
 
+#include "bench/headless.h"
 #include "engine/core/runner.h"
 #include "engine/testkit/testkit.h"
 #include "game/boot.h"
 
 namespace {
 
-engine::RunnerOptions headless_options() {
-  engine::RunnerOptions o;
-  o.headless = true;
-  o.draw = false;
-  o.log_to_file = false;
-  o.quiet_log = true;
-  o.working_dir = "/tmp";
-  return o;
-}
+using bench::headless_options;
 
 // 1000 small bouncing circles in the engine's test room: the cost of one step.
 void BM_ThousandBouncingCircles(benchmark::State& state) {
-  engine::Runner runner(headless_options());
+  engine::Runner runner(headless_options(false));
   game::install(runner);
   runner.start("rm_engine_test");
   engine::World& w = runner.world();
@@ -41,9 +34,7 @@ namespace {
 // so the drawing figure is an upper bound of what a window's GPU renderer costs): the first
 // level in the middle of its fight, and the hub.
 void BM_RoomFrame(benchmark::State& state, const char* room, bool draw) {
-  engine::RunnerOptions o = headless_options();
-  o.draw = draw;
-  engine::Runner runner(o);
+  engine::Runner runner(headless_options(draw));
   game::install(runner);
   game::prepare_direct_room(runner, 1);
   runner.start(room);

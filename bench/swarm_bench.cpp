@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/headless.h"
 #include "engine/core/runner.h"
 #include "engine/input/input.h"
 #include "game/boot.h"
@@ -19,15 +20,7 @@ constexpr long kSettleSteps = 300;
 // Long enough for the room speed to reach full slow motion (90 steps).
 constexpr long kRampSteps = 100;
 
-engine::RunnerOptions headless_options(bool draw) {
-  engine::RunnerOptions o;
-  o.headless = true;
-  o.draw = draw;
-  o.log_to_file = false;
-  o.quiet_log = true;
-  o.working_dir = "/tmp";
-  return o;
-}
+using bench::headless_options;
 
 // The playground with `balls` balls, aiming at full slow motion, the mouse held on the hero.
 void aim_in_playground(benchmark::State& state, bool draw) {

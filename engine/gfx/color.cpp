@@ -5,9 +5,7 @@
 
 namespace engine {
 
-namespace {
-int to_byte(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
-}  // namespace
+int color_byte(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 Color make_color_hsv(double h, double s, double v) {
   // The game's hue runs 0..255 around the circle, so 255 comes back to red.
@@ -28,12 +26,12 @@ Color make_color_hsv(double h, double s, double v) {
     case 4: r = t; g = p; b = val; break;
     default: r = val; g = p; b = q; break;
   }
-  return make_color_rgb(to_byte(r), to_byte(g), to_byte(b));
+  return make_color_rgb(color_byte(r), color_byte(g), color_byte(b));
 }
 
 Color merge_color(Color a, Color b, double amount) {
   const double t = std::clamp(amount, 0.0, 1.0);
-  auto mix = [t](int x, int y) { return to_byte(x + (y - x) * t); };
+  auto mix = [t](int x, int y) { return color_byte(x + (y - x) * t); };
   return make_color_rgb(mix(color_red(a), color_red(b)), mix(color_green(a), color_green(b)),
                         mix(color_blue(a), color_blue(b)));
 }

@@ -12,6 +12,8 @@ constexpr Color make_color_rgb(int r, int g, int b) {
 constexpr int color_red(Color c) { return c & 0xFF; }
 constexpr int color_green(Color c) { return (c >> 8) & 0xFF; }
 constexpr int color_blue(Color c) { return (c >> 16) & 0xFF; }
+// A channel from any number: rounded to the nearest and held to 0..255.
+int color_byte(double v);
 // Hue, saturation and value each 0..255, as the game gives them.
 Color make_color_hsv(double h, double s, double v);
 // Mixes two colours, amount 0 = a, 1 = b.

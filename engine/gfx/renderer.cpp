@@ -13,4 +13,12 @@ std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& 
   return gfx_detail::make_null_renderer(config, sprites);
 }
 
+void draw_text_shadowed(Renderer& gfx, double x, double y, const std::string& text, const TextStyle& style,
+                        Color color, double shadow_px) {
+  gfx.set_color(col_black);
+  gfx.draw_text(x + shadow_px, y + shadow_px, text, style);
+  gfx.set_color(color);
+  gfx.draw_text(x, y, text, style);
+}
+
 }  // namespace engine

@@ -117,4 +117,9 @@ class Renderer {
 std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& config,
                                         Sprites& sprites);
 
+// Text in `color` over a black copy of itself `shadow_px` right and down, at the current alpha;
+// the colour stays `color`.
+void draw_text_shadowed(Renderer& gfx, double x, double y, const std::string& text, const TextStyle& style,
+                        Color color, double shadow_px);
+
 }  // namespace engine

@@ -29,7 +29,7 @@ constexpr size_t kTextCacheSize = 384;      // distinct lines kept as textures
 constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a tint or opacity
 constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
 
-std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
 SDL_BlendMode sdl_mode(BlendMode m) {
   switch (m) {

@@ -163,6 +163,16 @@ InputEvent parse_event(const std::string& verb, const std::vector<std::string>& 
   return e;
 }
 
+// A pointer event at raw display pixels; a move carries no button.
+InputEvent pointer_event(InputEvent::Kind kind, int device, double x, double y, int button = 0) {
+  InputEvent e{kind};
+  e.device = device;
+  e.code = button;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
 }  // namespace
 
 void ScriptedInput::tap_key(long step, int code, long held_steps) {
@@ -171,29 +181,15 @@ void ScriptedInput::tap_key(long step, int code, long held_steps) {
 }
 
 void ScriptedInput::move(long step, int device, double x, double y) {
-  InputEvent e{InputEvent::PointerMove};
-  e.device = device;
-  e.x = x;
-  e.y = y;
-  add(step, e);
+  add(step, pointer_event(InputEvent::PointerMove, device, x, y));
 }
 
 void ScriptedInput::press(long step, int device, double x, double y, MouseButton b) {
-  InputEvent e{InputEvent::PointerDown};
-  e.device = device;
-  e.code = static_cast<int>(b);
-  e.x = x;
-  e.y = y;
-  add(step, e);
+  add(step, pointer_event(InputEvent::PointerDown, device, x, y, static_cast<int>(b)));
 }
 
 void ScriptedInput::release(long step, int device, double x, double y, MouseButton b) {
-  InputEvent e{InputEvent::PointerUp};
-  e.device = device;
-  e.code = static_cast<int>(b);
-  e.x = x;
-  e.y = y;
-  add(step, e);
+  add(step, pointer_event(InputEvent::PointerUp, device, x, y, static_cast<int>(b)));
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::parse(const std::string& text) {

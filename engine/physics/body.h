@@ -39,6 +39,13 @@ struct FixtureDef {
     f.radius = radius_px;
     return f;
   }
+  static FixtureDef circle(double radius_px, double density, double friction, double restitution) {
+    FixtureDef f = circle(radius_px);
+    f.density = density;
+    f.friction = friction;
+    f.restitution = restitution;
+    return f;
+  }
   static FixtureDef box(double half_w_px, double half_h_px) {
     FixtureDef f;
     f.shape = ShapeKind::Box;
@@ -57,6 +64,13 @@ struct BodyDef {
   bool fixed_rotation = false;
   bool awake = true;
   double gravity_scale = 1.0;   // 0 = hangs in place
+
+  // Most bodies are a single shape.
+  static BodyDef of(const FixtureDef& fixture) {
+    BodyDef def;
+    def.fixtures.push_back(fixture);
+    return def;
+  }
 };
 
 class Body {

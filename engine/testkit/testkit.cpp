@@ -76,12 +76,7 @@ void test_box::dump_fields(nlohmann::json& out) const {
 void test_ball::on_create() { sprite_index = world().sprite("spr_test_ball"); }
 
 std::optional<BodyDef> test_ball::body_def() const {
-  BodyDef d;
-  FixtureDef f = FixtureDef::circle(kBallRadius);
-  f.density = 1;
-  f.friction = 0.1;
-  f.restitution = 0.9;
-  d.fixtures.push_back(f);
+  BodyDef d = BodyDef::of(FixtureDef::circle(kBallRadius, 1, 0.1, 0.9));
   d.linear_damping = 0;
   return d;
 }

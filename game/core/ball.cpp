@@ -81,13 +81,9 @@ bool upgraded_balls(const engine::World& world) {
 
 std::optional<engine::BodyDef> obj_ball::body_def() const {
   const bool upgraded = upgraded_balls(world());
-  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
-  f.density = kDensity;
-  f.restitution = kRestitution;
-  f.friction = kFriction;
+  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx, kDensity, kFriction, kRestitution);
   f.sensor = upgraded;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
+  engine::BodyDef def = engine::BodyDef::of(f);
   def.linear_damping = upgraded ? kLinearDampingUpgraded : kLinearDamping;
   def.angular_damping = 0;
   def.awake = true;

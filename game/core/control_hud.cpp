@@ -285,17 +285,11 @@ void control::draw_hud() {
     style.valign = engine::VAlign::Middle;  // level with the clock's centre
     gfx.set_alpha(alpha);
     const std::string time = timer_text(room_timer);
-    gfx.set_color(engine::col_black);
-    gfx.draw_text(cx + kShadowPx, kShadowPx + kTimeYPerSh * sh, time, style);
-    gfx.set_color(engine::col_yellow);
-    gfx.draw_text(cx, kTimeYPerSh * sh, time, style);
+    engine::draw_text_shadowed(gfx, cx, kTimeYPerSh * sh, time, style, engine::col_yellow, kShadowPx);
     if (room_timer_whichroom_var > 0) {
       const std::string record = "//your record: " + timer_text(room_timer_whichroom_var);
       style.xscale = style.yscale = kRecordScale * k;
-      gfx.set_color(engine::col_black);
-      gfx.draw_text(cx + kShadowPx, kShadowPx + kRecordYPerSh * sh, record, style);
-      gfx.set_color(engine::col_white);
-      gfx.draw_text(cx, kRecordYPerSh * sh, record, style);
+      engine::draw_text_shadowed(gfx, cx, kRecordYPerSh * sh, record, style, engine::col_white, kShadowPx);
     }
   }
   gfx.set_color(engine::col_white);

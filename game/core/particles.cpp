@@ -125,13 +125,9 @@ constexpr double kDustRadiusPx = 4, kDustDensity = 2, kDustDamping = 3;
 }  // namespace
 
 std::optional<engine::BodyDef> obj_wallhitatmos::body_def() const {
-  engine::FixtureDef f = engine::FixtureDef::circle(kDustRadiusPx);
-  f.density = kDustDensity;
-  f.friction = 0;
-  f.restitution = 0;
+  engine::FixtureDef f = engine::FixtureDef::circle(kDustRadiusPx, kDustDensity, 0, 0);
   f.sensor = true;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
+  engine::BodyDef def = engine::BodyDef::of(f);
   def.linear_damping = kDustDamping;
   def.gravity_scale = 0;
   return def;

@@ -130,13 +130,7 @@ void play_hero_sound(engine::World& world, std::string_view sound) {
 // ---- creation ---------------------------------------------------------------------------------
 
 std::optional<engine::BodyDef> PLAYER::body_def() const {
-  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
-  f.density = kDensity;
-  f.friction = kFriction;
-  f.restitution = kRestitution;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
-  return def;
+  return engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kDensity, kFriction, kRestitution));
 }
 
 void PLAYER::on_create() {

@@ -278,10 +278,7 @@ void obj_menubutton::on_draw_overlay() {
   style.xscale = style.yscale = k;
   style.halign = engine::HAlign::Right;
   g.set_alpha(alpha);
-  g.set_color(engine::col_black);
-  g.draw_text(sw - 37 * k, 22 * k + drop, label(), style);
-  g.set_color(engine::col_white);
-  g.draw_text(sw - 39 * k, 20 * k + drop, label(), style);
+  engine::draw_text_shadowed(g, sw - 39 * k, 20 * k + drop, label(), style, engine::col_white, 2 * k);
 }
 
 void obj_menubutton::dump_fields(nlohmann::json& out) const {

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/store/store.h"
 #include "game/boot.h"
 
 namespace ball_tests {
@@ -83,32 +82,17 @@ void StandInRoomTest::enter_stand_in(const std::string& room, const std::functio
     else fs::create_directories(data / table);
   }
   std::ofstream(data / "rooms" / (room + ".json")) << box_room(room).dump(2);
-  fs::create_directories(fs::path(root_) / "work");
 
-  engine::RunnerOptions opt;
-  opt.headless = true;
-  opt.draw = false;
-  opt.data_dir = data.string();
-  opt.working_dir = (fs::path(root_) / "work").string();
-  opt.log_to_file = false;
-  opt.quiet_log = true;
-  runner_ = std::make_unique<engine::Runner>(opt);
-  auto script = std::make_unique<engine::ScriptedInput>();
-  input_ = script.get();
-  runner_->set_input_source(std::move(script));
-  runner_->set_store(std::make_unique<engine::ScriptedStore>());
-  game::install(*runner_);
-  game::prepare_direct_room(*runner_, 1);
+  testing_support::BootOptions options;
+  options.data_dir = data.string();
+  boot(options);
+  game::prepare_direct_room(runner(), 1);
   if (tweak) tweak(game::G());
-  runner_->start(room);
-}
-
-void StandInRoomTest::frames(long n) {
-  for (long i = 0; i < n; ++i) runner_->frame();
+  start_raw(room);
 }
 
 void StandInRoomTest::TearDown() {
-  runner_.reset();
+  GameFixture::TearDown();
   if (!root_.empty()) {
     std::error_code ec;
     fs::remove_all(root_, ec);

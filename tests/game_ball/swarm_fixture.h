@@ -17,6 +17,7 @@
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/globals.h"
+#include "tests/support/game_fixture.h"
 
 namespace ball_tests {
 
@@ -45,20 +46,18 @@ class FrameDriver {
 // starts at (1200, 1140).
 inline constexpr double kBoxFloorTop = 1168, kBoxHeroX = 1200;
 
-class StandInRoomTest : public ::testing::Test, public FrameDriver {
+class StandInRoomTest : public testing_support::GameFixture, public FrameDriver {
  protected:
   void TearDown() override;
   // Boots on a data folder whose only room is a box named `room`; runs the title menu's
   // preparation of the globals, then `tweak`, then starts the room.
   void enter_stand_in(const std::string& room, const std::function<void(game::Globals&)>& tweak = {});
-  engine::World& world() override { return runner_->world(); }
-  engine::ScriptedInput& script() override { return *input_; }
-  void frames(long n) override;
+  engine::World& world() override { return GameFixture::world(); }
+  engine::ScriptedInput& script() override { return input(); }
+  void frames(long n) override { step(n); }
 
  private:
-  std::unique_ptr<engine::Runner> runner_;
-  engine::ScriptedInput* input_ = nullptr;
-  std::string root_;
+  std::string root_;  // the data folder's parent
 };
 
 }  // namespace ball_tests

@@ -23,10 +23,6 @@ using game::G;
 class ControlTest : public testing_support::GameFixture {
  protected:
   control& ctl() { return *world().first<control>(); }
-  bool playing(const std::string& sound) {
-    const int id = world().sound(sound);
-    return id >= 0 && world().audio().is_playing(id);
-  }
   // Enters a room after the title menu's preparation, with `tweak` run on the globals first.
   template <class F>
   void enter_with(const std::string& room, F&& tweak, const testing_support::BootOptions& o = {}) {

@@ -32,19 +32,24 @@ class HeroTest : public testing_support::GameFixture {
   }
   game::control& ctl() { return *world().first<game::control>(); }
   engine::Body& body() { return *hero().body(); }
-  bool playing(const char* sound) {
-    const int id = world().sound(sound);
-    return id >= 0 && world().audio().is_playing(id);
-  }
   // Puts the hero still at a point; the runway's floor is at y 1868, so 1000 px up is open air.
-  void place(double x, double y) {
-    body().set_position(x, y);
-    body().set_velocity(0, 0);
-    body().set_angular_velocity(0);
-    hero().x = x;
-    hero().y = y;
-  }
+  void place(double x, double y) { testing_support::place_at_rest(hero(), x, y); }
   void place_in_air() { place(5000, 800); }
+  // The runway a few steps in, the hero still in open air: where the jump tests start.
+  void start_in_air() {
+    enter("rm_test_runway", 1);
+    step(5);
+    place_in_air();
+  }
+  // Runs `steps` steps; the hero's vertical velocity before them and after each.
+  std::vector<double> vy_over(int steps) {
+    std::vector<double> vy{body().vy()};
+    for (int i = 0; i < steps; ++i) {
+      step();
+      vy.push_back(body().vy());
+    }
+    return vy;
+  }
   // Holds `code` for one step and returns the hero's velocity after it.
   engine::Vec2 velocity_after_one_step(int code) {
     if (code != 0) hold_key(code, 1);
@@ -124,16 +129,9 @@ struct JumpCase {
 class HeldJump : public HeroTest, public ::testing::WithParamInterface<JumpCase> {};
 
 TEST_P(HeldJump, LiftsWhileHeldForAtMostThirtySteps) {
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
-  std::vector<double> vy{body().vy()};
+  start_in_air();
   hold_key('W', GetParam().held_steps);
-  for (int i = 0; i < 50; ++i) {
-    step();
-    vy.push_back(body().vy());
-  }
-  EXPECT_EQ(count_lift_steps(vy), GetParam().lifted_steps);
+  EXPECT_EQ(count_lift_steps(vy_over(50)), GetParam().lifted_steps);
   EXPECT_EQ(hero().jumpy, 0);
 }
 
@@ -142,50 +140,29 @@ INSTANTIATE_TEST_SUITE_P(Holds, HeldJump,
                                            JumpCase{10, 10}, JumpCase{1, 1}));
 
 TEST_F(HeroTest, UpArrowJumpsLikeW) {
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
-  std::vector<double> vy{body().vy()};
+  start_in_air();
   hold_key(engine::key::up, 40);
-  for (int i = 0; i < 50; ++i) {
-    step();
-    vy.push_back(body().vy());
-  }
-  EXPECT_EQ(count_lift_steps(vy), 30);
+  EXPECT_EQ(count_lift_steps(vy_over(50)), 30);
 }
 
 TEST_F(HeroTest, ANewPressIsTakenTheStepAfterARelease) {
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
-  std::vector<double> vy{body().vy()};
+  start_in_air();
   const long press = now();
   input().key_down(press, 'W');
   input().key_up(press + 10, 'W');       // lifts 10 steps, the release step does not lift
   input().key_down(press + 11, 'W');     // a new jump at once: a full 30 more
   input().key_up(press + 60, 'W');
-  for (int i = 0; i < 70; ++i) {
-    step();
-    vy.push_back(body().vy());
-  }
-  EXPECT_EQ(count_lift_steps(vy), 40);
+  EXPECT_EQ(count_lift_steps(vy_over(70)), 40);
 }
 
 TEST_F(HeroTest, AfterAFullLiftAnotherPressClimbsAgainInMidAir) {
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
-  std::vector<double> vy{body().vy()};
+  start_in_air();
   const long press = now();
   input().key_down(press, 'W');
   input().key_up(press + 35, 'W');
   input().key_down(press + 36, 'W');
   input().key_up(press + 46, 'W');
-  for (int i = 0; i < 60; ++i) {
-    step();
-    vy.push_back(body().vy());
-  }
-  EXPECT_EQ(count_lift_steps(vy), 40);
+  EXPECT_EQ(count_lift_steps(vy_over(60)), 40);
 }
 
 TEST_F(HeroTest, AJumpPressPlaysAJumpSoundAndEndsTheOpeningShot) {
@@ -258,9 +235,7 @@ TEST_F(HeroTest, AlarmOperations) {
 }
 
 TEST_F(HeroTest, TheWinCinematicLiftsTheHeroFiftyAStep) {
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
+  start_in_air();
   const double base = velocity_after_one_step(0).y;
   place_in_air();
   hero().wincine = 1;
@@ -400,9 +375,7 @@ class SpeedClamp : public HeroTest, public ::testing::WithParamInterface<ClampCa
 // would otherwise cut a diagonal first.
 TEST_P(SpeedClamp, VelocityIsClampedEveryStep) {
   const ClampCase c = GetParam();
-  enter("rm_test_runway", 1);
-  step(5);
-  place_in_air();
+  start_in_air();
   world().room_speed = c.room_speed;
   ctl().slomo = c.room_speed > 60 ? 1 : 0;  // holds slow motion at its top speed
   body().set_velocity(c.vx, c.vy);

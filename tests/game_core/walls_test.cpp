@@ -22,13 +22,7 @@ class WallsTest : public testing_support::GameFixture {
  protected:
   void SetUp() override { enter("rm_playground", 1); }
   PLAYER& hero() { return *world().first<PLAYER>(); }
-  void place_hero(double x, double y, double vy = 0) {
-    hero().body()->set_position(x, y);
-    hero().body()->set_velocity(0, vy);
-    hero().body()->set_angular_velocity(0);
-    hero().x = x;
-    hero().y = y;
-  }
+  void place_hero(double x, double y, double vy = 0) { testing_support::place_at_rest(hero(), x, y, vy); }
   // The lower one-way platform (the one with the longer span).
   game::obj_pelmoplatform1& platform() {
     game::obj_pelmoplatform1* best = nullptr;

@@ -27,11 +27,6 @@ game::control& EncounterTest::ctl() {
   return *c;
 }
 
-bool EncounterTest::playing(const std::string& sound) {
-  const int id = world().sound(sound);
-  return id >= 0 && world().audio().is_playing(id);
-}
-
 void EncounterTest::enter_with_swarm(const std::string& room, const testing_support::BootOptions& o) {
   enter(room, 1, o);
   step(kSwarmGrownSteps);
@@ -73,16 +68,7 @@ std::vector<double> EncounterTest::started_gains(const std::string& sound, const
   return gains;
 }
 
-void EncounterTest::put_hero(double x, double y) {
-  game::PLAYER& h = hero();
-  engine::Body* b = h.body();
-  ASSERT_NE(b, nullptr);
-  b->set_position(x, y);
-  b->set_velocity(0, 0);
-  b->set_angular_velocity(0);
-  h.x = x;
-  h.y = y;
-}
+void EncounterTest::put_hero(double x, double y) { testing_support::place_at_rest(hero(), x, y); }
 
 void EncounterTest::wait_for_swarm(long max_steps) {
   for (long i = 0; i < max_steps; ++i) {

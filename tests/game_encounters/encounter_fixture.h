@@ -22,7 +22,6 @@ class EncounterTest : public testing_support::GameFixture {
   game::PLAYER& hero();
   game::control& ctl();
   std::vector<game::obj_ball*> balls() { return world().all<game::obj_ball>(); }
-  bool playing(const std::string& sound);
 
   // Enters `room` on okay and runs until the swarm has appeared and grown in.
   void enter_with_swarm(const std::string& room, const testing_support::BootOptions& o = {});

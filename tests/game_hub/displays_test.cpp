@@ -14,13 +14,8 @@
 namespace {
 
 using game::G;
+using hub_test::gate_named;
 using hub_test::HubFixture;
-
-const engine::Instance& gate_named(engine::World& w, const char* type) {
-  const engine::Instance* in = w.first(game::type_named(type));
-  EXPECT_NE(in, nullptr) << type;
-  return *in;
-}
 
 // ---- the start hint ---------------------------------------------------------------------------------
 

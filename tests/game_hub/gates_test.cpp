@@ -18,21 +18,9 @@
 namespace {
 
 using game::G;
+using hub_test::gate_named;
 using hub_test::HubFixture;
-
-engine::Instance& gate_named(engine::World& w, const char* type) {
-  const engine::TypeId t = game::type_named(type);
-  EXPECT_NE(t, engine::kNoType) << type;
-  engine::Instance* in = t == engine::kNoType ? nullptr : w.first(t);
-  EXPECT_NE(in, nullptr) << type << " is not in " << w.room_name();
-  return *in;
-}
-
-game::gate_zone& zone_gate(engine::World& w, const char* type) {
-  engine::Instance& in = gate_named(w, type);
-  EXPECT_TRUE(in.is<game::gate_zone>()) << type;
-  return static_cast<game::gate_zone&>(in);
-}
+using hub_test::zone_gate;
 
 // Markers standing at a gate's foot (other gates' markers may still be fading elsewhere).
 template <class Marker>
@@ -57,10 +45,7 @@ class GateDwell : public HubFixture, public ::testing::WithParamInterface<DwellC
 
 TEST_P(GateDwell, AJumpBeforeTheDwellOnlyJumpsAndTheFirstAfterItEnters) {
   const DwellCase c = GetParam();
-  enter_hub(c.room);
-  step(2);
-  game::gate_zone& gate = zone_gate(world(), c.gate);
-  stand_at(gate);
+  game::gate_zone& gate = stand_at_gate(c.room, c.gate);
   const long first_in_zone = now();  // the gate sees him on this step and starts the dwell
   jump_on(first_in_zone + c.dwell - 1);
   EXPECT_EQ(hero().jumpy, 1) << "the early press is an ordinary jump";
@@ -82,10 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Gates, GateDwell,
                                            DwellCase{"rm_hub2", "obj_hubgate23", 8}));
 
 TEST_F(HubFixture, LeavingTheZoneForOneStepRestartsTheWholeDwell) {
-  enter_hub("rm_hub");
-  step(2);
-  game::gate_zone& gate = zone_gate(world(), "obj_hubgate3");
-  stand_at(gate);
+  game::gate_zone& gate = stand_at_gate("rm_hub", "obj_hubgate3");
   step(6);
   place(gate.x, gate.y - 400);  // above the zone for one step
   step();
@@ -248,10 +230,7 @@ class SecretGate : public HubFixture, public ::testing::WithParamInterface<Secre
 
 TEST_P(SecretGate, PostsItsAchievementOnEntry) {
   const SecretCase c = GetParam();
-  enter_hub(c.room);
-  step(2);
-  game::gate_zone& gate = zone_gate(world(), c.gate);
-  stand_at(gate);
+  game::gate_zone& gate = stand_at_gate(c.room, c.gate);
   const long first = now();
   jump_on(first + gate.rules().dwell_steps - 1);
   EXPECT_TRUE(store().calls_of("steam_set_achievement").empty());
@@ -266,10 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Both, SecretGate,
                                            SecretCase{"rm_hub2", "obj_hubgate_lol2", "ach_secret_2"}));
 
 TEST_F(HubFixture, ALevelGatePostsNothing) {
-  enter_hub("rm_hub");
-  step(2);
-  game::gate_zone& gate = zone_gate(world(), "obj_hubgate7");
-  stand_at(gate);
+  stand_at_gate("rm_hub", "obj_hubgate7");
   jump_on(now() + 8);
   ASSERT_EQ(shines(), 1);
   EXPECT_TRUE(store().calls_of("steam_set_achievement").empty());
@@ -278,10 +254,7 @@ TEST_F(HubFixture, ALevelGatePostsNothing) {
 // ---- markers, sparkles, bursts ---------------------------------------------------------------------
 
 TEST_F(HubFixture, AMarkerFadesInNearItsGateOutAwayAndTakesTheNextVisit) {
-  enter_hub("rm_hub");
-  step(2);
-  game::gate_zone& gate = zone_gate(world(), "obj_hubgate6");
-  stand_at(gate);
+  game::gate_zone& gate = stand_at_gate("rm_hub", "obj_hubgate6");
   step();
   ASSERT_EQ(markers_at<game::obj_gatearrow>(world(), gate).size(), 1u);
   game::obj_gatearrow& arrow = *markers_at<game::obj_gatearrow>(world(), gate)[0];

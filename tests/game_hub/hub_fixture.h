@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "game/boot.h"
 #include "game/core/player.h"
+#include "game/core/rooms_table.h"
 #include "game/core/walls.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
@@ -27,6 +28,21 @@ inline void set_first_world_wins(game::Globals& g, int total) {
     *w = total >= 2 ? 2 : total;
     total -= static_cast<int>(*w);
   }
+}
+
+// The first instance of the type named `type` in the room.
+inline engine::Instance& gate_named(engine::World& w, const char* type) {
+  const engine::TypeId t = game::type_named(type);
+  EXPECT_NE(t, engine::kNoType) << type;
+  engine::Instance* in = t == engine::kNoType ? nullptr : w.first(t);
+  EXPECT_NE(in, nullptr) << type << " is not in " << w.room_name();
+  return *in;
+}
+
+inline game::gate_zone& zone_gate(engine::World& w, const char* type) {
+  engine::Instance& in = gate_named(w, type);
+  EXPECT_TRUE(in.is<game::gate_zone>()) << type;
+  return static_cast<game::gate_zone&>(in);
 }
 
 class HubFixture : public testing_support::GameFixture {
@@ -49,13 +65,7 @@ class HubFixture : public testing_support::GameFixture {
   int shines() { return world().count<game::obj_gateshine>(); }
 
   // The hero at rest at a point (physics and drawn position).
-  void place(double x, double y) {
-    body().set_position(x, y);
-    body().set_velocity(0, 0);
-    body().set_angular_velocity(0);
-    hero().x = x;
-    hero().y = y;
-  }
+  void place(double x, double y) { testing_support::place_at_rest(hero(), x, y); }
   // The hero at rest in front of a gate: his centre on its origin, on the floor of its pad. A
   // visit that began before (he arrives in a hub at a gate) ends first: one step far above it.
   void stand_at(const engine::Instance& gate) {
@@ -64,6 +74,14 @@ class HubFixture : public testing_support::GameFixture {
     place(gate.x, gate.y);
   }
   static constexpr double kAwayAbovePx = 400;
+  // `room` entered two steps ago, the hero now at rest at its gate of type `type`.
+  game::gate_zone& stand_at_gate(const std::string& room, const char* type) {
+    enter_hub(room);
+    step(2);
+    game::gate_zone& gate = zone_gate(world(), type);
+    stand_at(gate);
+    return gate;
+  }
 
   // A jump press on step `at` (released on the next step).
   void press_jump_at(long at) {

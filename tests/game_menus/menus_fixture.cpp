@@ -91,11 +91,6 @@ void MenusFixture::release_at_fraction(long step, double fx, double fy) {
   release_at(step, fx * display_w(), fy * display_h());
 }
 
-bool MenusFixture::playing(const std::string& sound) {
-  const int id = world().sound(sound);
-  return id >= 0 && world().audio().is_playing(id);
-}
-
 int MenusFixture::control_id() {
   const game::control* c = world().first<game::control>();
   return c ? c->id() : -1;

@@ -30,7 +30,6 @@ class MenusFixture : public testing_support::GameFixture {
   void release_at_fraction(long step, double fx, double fy);
 
   game::obj_rmtrans& router() { return *world().first<game::obj_rmtrans>(); }
-  bool playing(const std::string& sound);
   // The id of the room's control: a new one means the room was entered again.
   int control_id();
   double display_w() { return world().platform().display_width(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The road of one level headless: a played save, the hub, a level gate, the router's fade, the
 // difficulty chooser, rm_1 won by the encounter suites' bot through the real shot cycle, and the
-// exit gate back to the hub. Drawing is on: the chooser's fade-in, which decides when it takes a
-// press, runs in its overlay draw.
+// exit gate back to the hub. Nothing is drawn but the frames of the chooser, whose fade-in, which
+// decides when it takes a press, runs in its overlay draw.
 #include <functional>
 #include <map>
 #include <string>

@@ -52,11 +52,6 @@ void ShotTest::pad_axis(int axis, double value) {
   input().add(now(), e);
 }
 
-bool ShotTest::playing(const char* sound) {
-  const int id = world().sound(sound);
-  return id >= 0 && world().audio().is_playing(id);
-}
-
 std::vector<game::obj_ball*> ShotTest::balls_in_reach() {
   std::vector<game::obj_ball*> out;
   for (game::obj_ball* b : swarm())

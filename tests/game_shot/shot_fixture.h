@@ -44,7 +44,6 @@ class ShotTest : public testing_support::GameFixture {
   void pad_button(int button, bool down);
   void pad_axis(int axis, double value);
 
-  bool playing(const char* sound);
   // Balls whose body lies within the hero's throw reach (96 px around the ball touching the body).
   std::vector<game::obj_ball*> balls_in_reach();
 };

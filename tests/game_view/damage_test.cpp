@@ -64,20 +64,13 @@ class DamageTest : public testing_support::GameFixture {
  protected:
   PLAYER& hero() { return *world().first<PLAYER>(); }
   game::control& ctl() { return *world().first<game::control>(); }
-  void place(double x, double y) {
-    hero().body()->set_position(x, y);
-    hero().body()->set_velocity(0, 0);
-    hero().body()->set_angular_velocity(0);
-    hero().x = x;
-    hero().y = y;
-  }
+  void place(double x, double y) { testing_support::place_at_rest(hero(), x, y); }
   // Holds the room speed where the test wants it (slow motion wanted at 960, so the shot
   // cycle's ramp keeps it there too).
   void hold_room_speed(double speed) {
     world().room_speed = speed;
     ctl().slomo = speed > 60 ? 1 : 0;
   }
-  bool playing(const char* sound) { return world().audio().is_playing(world().sound(sound)); }
   // Puts the hero in open air with a partner of type T on it.
   template <class T>
   T& partner_in_air(double dx = 0) {

@@ -5,9 +5,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/audio.h"
 #include "game/boot.h"
 
 namespace testing_support {
+
+void place_at_rest(engine::Instance& in, double x, double y, double vy) {
+  engine::Body* b = in.body();
+  ASSERT_NE(b, nullptr);
+  b->set_position(x, y);
+  b->set_velocity(0, vy);
+  b->set_angular_velocity(0);
+  in.x = x;
+  in.y = y;
+}
 
 void GameFixture::TearDown() {
   runner_.reset();
@@ -76,6 +87,11 @@ void GameFixture::write_file(const std::string& name, const std::string& text) c
 void GameFixture::hold_key(int code, long frames) {
   input_->key_down(now(), code);
   input_->key_up(now() + frames, code);
+}
+
+bool GameFixture::playing(const std::string& sound) {
+  const int id = world().sound(sound);
+  return id >= 0 && world().audio().is_playing(id);
 }
 
 }  // namespace testing_support

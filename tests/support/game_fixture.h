@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/instance.h"
 #include "engine/core/runner.h"
 #include "engine/input/input.h"
 #include "engine/store/store.h"
@@ -22,6 +23,10 @@ struct BootOptions {
   // The data folder (rooms, sprite and sound tables); empty = the game's own.
   std::string data_dir;
 };
+
+// Puts an instance with a body still at a room point (moving down at `vy` px/s, no spin), its
+// drawn position with it, so that the next step starts from there.
+void place_at_rest(engine::Instance& in, double x, double y, double vy = 0);
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -48,6 +53,8 @@ class GameFixture : public ::testing::Test {
 
   // Holds a key from the next step for `frames` steps (released on the step after).
   void hold_key(int code, long frames);
+  // Whether a voice of the sound named `sound` is sounding now.
+  bool playing(const std::string& sound);
 
  private:
   std::unique_ptr<engine::Runner> runner_;

@@ -57,12 +57,8 @@ constexpr double kDispNormal = 1, kDispRed = 2;
 // ---- the core -------------------------------------------------------------------------------------
 
 std::optional<engine::BodyDef> obj_grav_s::body_def() const {
-  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
-  f.density = kCoreDensity;
-  f.friction = kCoreFriction;
-  f.restitution = kCoreRestitution;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
+  engine::BodyDef def =
+      engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kCoreDensity, kCoreFriction, kCoreRestitution));
   def.linear_damping = kCoreDamping;
   def.angular_damping = kCoreAngularDamping;
   return def;
@@ -153,12 +149,8 @@ void obj_grav_s::dump_fields(nlohmann::json& out) const {
 // ---- the members ------------------------------------------------------------------------------------
 
 std::optional<engine::BodyDef> object26::body_def() const {
-  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
-  f.density = kMemberDensity;
-  f.friction = kMemberFriction;
-  f.restitution = kMemberRestitution;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
+  engine::BodyDef def =
+      engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kMemberDensity, kMemberFriction, kMemberRestitution));
   def.linear_damping = kMemberDamping;
   def.angular_damping = kMemberAngularDamping;
   return def;

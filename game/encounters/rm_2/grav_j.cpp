@@ -124,12 +124,8 @@ void obj_grav_j::dump_fields(nlohmann::json& out) const {
 // ---- the members ------------------------------------------------------------------------------------
 
 std::optional<engine::BodyDef> object23::body_def() const {
-  engine::FixtureDef f = engine::FixtureDef::circle(kRadiusPx);
-  f.density = kMemberDensity;
-  f.friction = kMemberFriction;
-  f.restitution = kMemberRestitution;
-  engine::BodyDef def;
-  def.fixtures.push_back(f);
+  engine::BodyDef def =
+      engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kMemberDensity, kMemberFriction, kMemberRestitution));
   def.linear_damping = kMemberDamping;
   // It turns only to face the hero, never from a knock.
   def.fixed_rotation = true;
