@@ -106,7 +106,9 @@ bool Runner::frame() {
       world_->step();  // lets the end take effect with its handlers
     }
   }
-  if (!world_->game_ended() && (options_.draw || !options_.headless)) {
+  // Draw handlers run every frame, headless too (there the null renderer skips the pixels):
+  // some objects keep their fades and counters in them, as the game was designed.
+  if (!world_->game_ended()) {
     renderer_->begin_frame(world_->background_color);
     world_->draw();
     renderer_->end_frame();

@@ -63,12 +63,10 @@ TEST(Road, TheScriptedRoadFromTheTitleWinsRm1AndComesBackToTheHub) {
   const std::string dir = mkdtemp(tmpl.data());
   std::ofstream(dir + "/save.ini") << kPlayedSave;
 
-  // The screenshot makes the headless run draw its frames: the chooser fades in, and so takes
-  // the okay, in its overlay draw.
   std::string out;
   const int code = run_in(dir,
                           "--headless --frames " + std::to_string(frames) + " --input '" + kScript +
-                              "' --screenshot road.png --dump",
+                              "' --dump",
                           out);
   ASSERT_EQ(code, 0) << out;
   const auto start = out.find('{');
@@ -90,7 +88,6 @@ TEST(Road, TheScriptedRoadFromTheTitleWinsRm1AndComesBackToTheHub) {
   const std::string ini = read_text(dir + "/save.ini");
   EXPECT_EQ(save_value(ini, "iniwonrm1"), "1") << ini;
   EXPECT_EQ(save_value(ini, "exist"), "1");
-  EXPECT_TRUE(std::filesystem::exists(dir + "/road.png"));
   std::filesystem::remove_all(dir);
 }
 

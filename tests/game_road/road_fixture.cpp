@@ -95,11 +95,10 @@ bool RoadTest::choose(double difficulty) {
     const game::obj_diffchooser* c = world().first<game::obj_diffchooser>();
     return c && c->panel.ready();
   };
-  // The chooser fades in, and so becomes ready, in its overlay draw: the frames are drawn here
-  // (on the renderer that draws nothing) while it is up.
+  // The chooser fades in, and so becomes ready, in its overlay draw (which the runner runs every
+  // frame, headless too).
   for (long i = 0; i < kFadeAndChooserSteps && !ready(); ++i) {
     step(1);
-    world().draw();
   }
   if (!ready()) return false;
   const double px = kSignX * G().sw, py = (difficulty == kVery ? kVerySignY : kOkaySignY) * G().sh;
@@ -107,7 +106,6 @@ bool RoadTest::choose(double difficulty) {
   input().release(now() + 1, 0, px, py);
   for (int i = 0; i < 2; ++i) {
     step(1);
-    world().draw();
   }
   return true;
 }

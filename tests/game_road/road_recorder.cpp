@@ -97,10 +97,9 @@ class ScriptedRoad : public testing_support::GameFixture {
     start_raw(game::first_room());
   }
 
-  // One frame as the binary runs it when it draws: the step, then the draw handlers.
+  // One frame as the binary runs it: the step, then the draw handlers.
   void frame() {
     step(1);
-    world().draw();
   }
   bool frames_until(const std::function<bool()>& done, long max) {
     for (long i = 0; i < max && !done(); ++i) frame();
