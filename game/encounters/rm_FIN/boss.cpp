@@ -45,7 +45,7 @@ constexpr double kBodyMaxVx = 2000, kBodyMaxVy = 200, kBodyMaxSpin = 20;
 
 // ---- wings ----
 // Light next to the body, so the beat rocks it without throwing it about.
-constexpr double kWingHalfW = 110, kWingHalfH = 36, kWingDensity = 0.05;
+constexpr double kWingHalfW = 110, kWingHalfH = 36, kWingDensity = 0.05, kWingAngularDamping = 2;
 constexpr double kWingUpFromDeg = 30, kWingDownToDeg = 120;
 constexpr double kWingUpGain = 550, kWingDownGain = 250, kWingDownMax = 1000;  // deg/s
 constexpr double kWingAlpha = 0.5;
@@ -176,6 +176,7 @@ std::optional<engine::BodyDef> obj_enem9wings::body_def() const {
   engine::BodyDef def = engine::BodyDef::of(f);
   def.bullet = true;
   def.gravity_scale = 0;
+  def.angular_damping = kWingAngularDamping;
   return def;
 }
 
