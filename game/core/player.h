@@ -79,9 +79,10 @@ class PLAYER : public engine::Instance {
   void intro_cannot_die(engine::Instance& other);  // the intro foe: the last hit leaves 10 health
   void intro_sent_back(engine::Instance& other);   // the intro foe's legs: back to the start
 
- private:
-  // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
+ // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;
+
+ private:
   bool can_move() const;
   void spawn_swarm();
   void place_in_hub();
