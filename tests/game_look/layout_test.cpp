@@ -51,6 +51,11 @@ std::string describe(const Entry& e) {
 
 bool shows(const Entry& e) { return e.alpha > 0.001; }
 
+bool is_hint(const std::string& text) {
+  return text == "jump in a gate to get started" || text == "beat all levels on okay" ||
+         text == "beat all levels on very";
+}
+
 // The backdrop a text is drawn on: the smallest opaque-blended rectangle or sprite of the overlay,
 // drawn before it and larger than it, under the text's centre. None: the screen itself.
 const Entry* backdrop_of(const std::vector<Entry>& frame, size_t text_at) {
@@ -80,6 +85,12 @@ void check_frame(const std::string& scene, double sw, double sh) {
       EXPECT_TRUE(panel->box.contains(ink(t), kSlackPx))
           << scene << ": out of its backdrop (" << std::lround(panel->box.x1) << ", " << std::lround(panel->box.y1)
           << ") - (" << std::lround(panel->box.x2) << ", " << std::lround(panel->box.y2) << "): " << describe(t);
+    }
+  }
+  // The hubs' hints are written in the room, on the hero; they still keep inside the screen.
+  for (const Entry& t : frame) {
+    if (!t.overlay && t.kind == Kind::Text && shows(t) && is_hint(t.text)) {
+      EXPECT_TRUE(screen.contains(ink(t), kSlackPx)) << scene << ": hint off the screen: " << describe(t);
     }
   }
   const double shadow = kShadowPerSh * sh;
