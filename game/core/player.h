@@ -27,6 +27,11 @@ class PLAYER : public engine::Instance {
   // The hero's circle: the ground probe (18 px below the centre), the wall-side boxes and the
   // one-way platform's foot test are sized for this radius.
   static constexpr double kRadiusPx = 16;
+  // Drawn over the enemies, the particles and the gates' markers, so that a swarm or an arrival
+  // burst never hides him; the entry flash (depth -20) still covers him.
+  static constexpr int kDepth = -12;
+
+  PLAYER() { depth = kDepth; }
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
