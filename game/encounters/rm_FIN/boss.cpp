@@ -37,7 +37,7 @@ constexpr double kDispNormal = 1, kDispRed = 2;
 // ---- body ----
 // A heavy silhouette: the hero (4 kg) stands on it without moving it much; a little damping keeps
 // its chase of the hero (10 px/s a step) from swinging across the whole room.
-constexpr double kBodyRadiusPx = 110, kBodyDensity = 1, kBodyDamping = 2, kBodyAngularDamping = 0.5;
+constexpr double kBodyRadiusPx = 110, kBodyDensity = 1, kBodyDamping = 6, kBodyAngularDamping = 0.5;
 constexpr double kBodyRockFromDeg = -160, kBodyRockToDeg = -200;
 constexpr double kBodyRockGain = 1;      // deg/s a step
 constexpr double kBodyDriftGain = 10;    // px/s a step

@@ -68,10 +68,11 @@ constexpr double kFlameLickX = 2000, kFlameLickUpMin = 500, kFlameLickUpMax = 40
 constexpr double kBodyPushUp = 1000;
 
 // ---- fireballs ----
-// Sensors of about 400 kg: the 50000 newton-second launch sends them at about 1250 px/s, and
+// Sensors of about 550 kg: the 50000 newton-second launch sends them at about 900 px/s, and
 // the per-step jitter of up to 1000 makes them wobble a little. They fly straight, unbent by
-// gravity, so that a player can read their line.
-constexpr double kFireballRadiusPx = 26, kFireballDensity = 19;
+// gravity, so that a player can read their line. The burning core is smaller than the flame's
+// art: a graze of its glow does not hurt.
+constexpr double kFireballRadiusPx = 18, kFireballDensity = 54.5;
 constexpr double kFireballLaunch = 50000, kFireballAcross = 500;
 constexpr double kFanLeadDeg = 22, kFanStepDeg = 5;
 constexpr double kFireballGrow = 0.05, kFireballAlpha = 0.6, kFireballFade = 0.05, kStuckFade = 0.01;
