@@ -32,15 +32,17 @@ ENGINE_COLLISION(obj_enemyou_vuln, obj_wall, &RivalRunner::land);
 ENGINE_COLLISION(obj_enemyou_vuln, obj_phywall, &RivalRunner::land);
 ENGINE_COLLISION(obj_enemyou_vuln_sm, obj_wall, &RivalRunner::land);
 ENGINE_COLLISION(obj_enemyou_vuln_sm, obj_phywall, &RivalRunner::land);
-// The clouds float through walls and each other; only the hero's balls meet them.
+// The clouds pass through each other but stay in the hall, where the hero's balls can meet them.
 ENGINE_COLLISION(obj_ballenem, obj_ball, &obj_ballenem::ball_hit);
 ENGINE_COLLISION(obj_ballenem_sm, obj_ball, &obj_ballenem::ball_hit);
+ENGINE_COLLIDES(obj_ballenem, obj_wall);
+ENGINE_COLLIDES(obj_ballenem_sm, obj_wall);
 
 namespace {
 
-// Rival bodies: light enough to hop high, damped so that their run tops out near the hero's.
+// Rival bodies: damped so that their run tops out a little below the hero's (about 520 px/s).
 constexpr double kRivalDensity = 0.5, kRivalFriction = 0.5, kRivalRestitution = 0.05;
-constexpr double kRivalDamping = 1.6;
+constexpr double kRivalDamping = 2.2;
 constexpr double kExtraGravity = 4;        // x mass, newton-seconds a step
 constexpr double kRunPushDesktop = 1.9, kRunPushPhone = 1.5;  // x mass, a step
 constexpr double kJumpPushBase = 60;       // (rs / 60 + this) x mass, a step while jumpy
