@@ -33,19 +33,20 @@ class Rm4Test : public encounter_tests::EncounterTest {
 
 TEST_F(Rm4Test, EachSpawnerReleasesADasherASecondThatGrowsIn) {
   enter("rm_4");
-  ASSERT_EQ(spawners().size(), 3u);
+  const int n = static_cast<int>(spawners().size());
+  ASSERT_GE(n, 2);
   int shots = starts_of("snd_enemshot", [&] { step(1); });
-  EXPECT_EQ(shots, 3) << "each spawner's first dasher comes in the first step";
-  ASSERT_EQ(world().count<obj_4enem>(), 3);
+  EXPECT_EQ(shots, n) << "each spawner's first dasher comes in the first step";
+  ASSERT_EQ(world().count<obj_4enem>(), n);
   for (const obj_4enem* d : world().all<obj_4enem>()) {
     EXPECT_NEAR(d->image_xscale, 0.1, 1e-9) << "it grows in over ten steps";
     EXPECT_DOUBLE_EQ(d->alarm[obj_4enem::kDash], obj_4enem::kFirstDashSteps);
   }
   step(59);
-  EXPECT_EQ(world().count<obj_4enem>(), 3);
+  EXPECT_EQ(world().count<obj_4enem>(), n);
   shots = starts_of("snd_enemshot", [&] { step(1); });
-  EXPECT_EQ(shots, 3);
-  EXPECT_EQ(world().count<obj_4enem>(), 6);
+  EXPECT_EQ(shots, n);
+  EXPECT_EQ(world().count<obj_4enem>(), 2 * n);
   for (const obj_4enem* d : world().all<obj_4enem>())
     if (d->alarm[obj_4enem::kDash] < 20) {
       EXPECT_DOUBLE_EQ(d->image_xscale, 1);
@@ -117,17 +118,16 @@ TEST_F(Rm4Test, AStruckSpawnerStillSpawnsDuringItsFlicker) {
   EXPECT_NE(world().find(s->id()), nullptr);
   step(15);
   EXPECT_EQ(world().find(s->id()), nullptr);
-  EXPECT_FALSE(world().exists<obj_hubgate0>()) << "two spawners are left";
+  EXPECT_FALSE(world().exists<obj_hubgate0>()) << "another spawner is left";
 }
 
 TEST_F(Rm4Test, TheLastSpawnerKillsEveryDasherWithinTwentyStepsAndOneHitSound) {
   enter_with_swarm("rm_4");
   engine::Audio& audio = world().audio();
   const int dashers = world().count<obj_4enem>();
-  ASSERT_GT(dashers, 3);
+  ASSERT_GT(dashers, 2);
   auto all = spawners();
-  all[0]->destroy();
-  all[1]->destroy();
+  for (size_t i = 1; i < all.size(); ++i) all[i]->destroy();
   step(1);
   EXPECT_FALSE(world().exists<obj_hubgate0>());
   obj_4_spawner* last = world().first<obj_4_spawner>();

@@ -11,10 +11,10 @@
 namespace road_record {
 
 namespace {
-// Where the bot throws from: the top step over the sinking wall while the first heart lives,
-// then the floor in front of the second heart's chamber.
-constexpr double kTopStepX = 2820, kTopStepY = 2527;
-constexpr double kChamberX = 1250, kChamberY = 2767;
+// Where the bot throws from: the floor east of the mound while the first heart lives, then the
+// floor in front of the second heart's chamber.
+constexpr double kEastX = 2850, kEastY = 2767;
+constexpr double kChamberX = 1150, kChamberY = 2767;
 }  // namespace
 
 TEST_F(RoadRecorder, DISABLED_rm_5) {
@@ -36,7 +36,7 @@ TEST_F(RoadRecorder, DISABLED_rm_5) {
       frame();
       continue;
     }
-    const double sx = first ? kTopStepX : kChamberX, sy = first ? kTopStepY : kChamberY;
+    const double sx = first ? kEastX : kChamberX, sy = first ? kEastY : kChamberY;
     const bool placed = std::fabs(hero().x - sx) < 80 && std::fabs(hero().y - sy) < 40;
     const double d = engine::point_distance(hero().x, hero().y, target->x, target->y);
     if (placed && swarm_home() && d < plan.throw_range_px) {
@@ -62,9 +62,9 @@ TEST_F(RoadRecorder, DISABLED_rm_5) {
   const long won = at();
   ASSERT_TRUE(leave_by_exit_gate("rm_hub"));
   finish_road("rm_5", save, "rm_hub iniwonrm5>=1",
-              "In rm_5 the bot climbs the steps over the sinking wall and throws at the first heart\n"
-              "each time its swarm is back; once that heart is dead it rolls west through the open\n"
-              "barrier and throws at the second heart through its guards.",
+              "In rm_5 the bot rolls east over the mound and throws at the first heart each time its\n"
+              "swarm is back; once that heart is dead it rolls west to the open barrier and throws\n"
+              "at the second heart through its guards.",
               {{"title", title}, {"fight", fight}, {"won", won}});
 }
 

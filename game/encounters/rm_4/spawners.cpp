@@ -36,8 +36,8 @@ constexpr int kBirthPuffs = 10;
 constexpr int kDasherDeathBlood = 8;
 constexpr double kMassKillDelay = 20;
 // A dasher: about 10 kg. Every push is far beyond what the world lets a body travel in a step,
-// so a dash always leaves at the top speed; the damping ends it some hundreds of pixels on.
-constexpr double kDasherDensity = 1, kDasherFriction = 0.3, kDasherRestitution = 0.4, kDasherDamping = 2.5;
+// so a dash always leaves at the top speed; the damping ends it about 150 pixels on, a short leap.
+constexpr double kDasherDensity = 1, kDasherFriction = 0.3, kDasherRestitution = 0.4, kDasherDamping = 12;
 constexpr double kGrowPerStep = 0.1;
 constexpr double kDashWaitBase = 60, kDashWaitRandom = 40;
 
