@@ -110,14 +110,15 @@ TEST_F(Rm4Test, AStruckSpawnerStillSpawnsDuringItsFlicker) {
   enter("rm_4");
   step(1);
   obj_4_spawner* s = spawners().front();
+  const int id = s->id();
   ASSERT_TRUE(s->strike(20));
   s->alarm[obj_4_spawner::kSpawn] = 5;
   const int before = world().count<obj_4enem>();
   step(5);
   EXPECT_EQ(world().count<obj_4enem>(), before + 1);
-  EXPECT_NE(world().find(s->id()), nullptr);
+  EXPECT_NE(world().find(id), nullptr);
   step(15);
-  EXPECT_EQ(world().find(s->id()), nullptr);
+  EXPECT_EQ(world().find(id), nullptr);
   EXPECT_FALSE(world().exists<obj_hubgate0>()) << "another spawner is left";
 }
 
