@@ -9,7 +9,6 @@
 #include "game/core/companions.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
-#include "game/frontend/menuer.h"
 #include "game/globals.h"
 
 namespace game {
@@ -93,9 +92,7 @@ void control::on_create() {
 
   // Companions: the focus lives for this room; the other three outlive it once made.
   if (!w.exists<obj_camfoc>()) w.create<obj_camfoc>(hero ? hero->x : x, hero ? hero->y : y);
-  if (!w.exists<ctrl_pers>()) w.create<ctrl_pers>(x, y);
-  if (!w.exists<obj_menuer>()) w.create<obj_menuer>(x, y);
-  if (!w.exists<obj_rmtrans>()) w.create<obj_rmtrans>(x, y);
+  make_missing_companions(w, x, y);
 
   target_x = x;
   target_y = y;

@@ -67,8 +67,9 @@ class PLAYER : public engine::Instance {
   void on_draw() override;
 
   // ---- damage ----
-  // The hero's contact handlers (player_damage.cpp holds the table of partners). Each takes the
-  // partner it touches; the rm_7 ghost calls hurt_touch from a distance, passing itself.
+  // The hero's contact handlers. player_damage.cpp registers the core's partners; every other
+  // partner registers itself beside its type (ENGINE_COLLISION(PLAYER, obj_x, &PLAYER::hurt_touch)).
+  // Each takes the partner it touches; the rm_7 ghost calls hurt_touch from a distance.
   void hurt_touch(engine::Instance& other);        // a hit: 10 health on the next step
   void wall_land(engine::Instance& other);         // side of contact, then the landing thud
   void wall_land_on_wall(engine::Instance& wall);  // wall_land with obj_wall's own box order

@@ -9,7 +9,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/platform/platform.h"
 #include "game/core/control.h"
-#include "game/frontend/nexter.h"
+#include "game/core/companions.h"
 #include "game/globals.h"
 
 namespace game {
@@ -69,7 +69,7 @@ void obj_vig::on_step() {
   engine::World& w = world();
   if (!engine::approx_le(flash, 0)) flash -= kFlashFadePerStep;
 
-  const bool dead = w.exists<obj_nexter>();
+  const bool dead = death_screen_shown(w);
   if (dead) deaddead = 1;
   if (deaddead == 1) image_alpha += kVignetteStep;
   if (dead) return;

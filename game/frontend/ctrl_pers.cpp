@@ -10,6 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
+#include "game/core/companions.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/router.h"
@@ -19,6 +20,7 @@
 namespace game {
 
 ENGINE_OBJECT(ctrl_pers, engine::Instance);
+GAME_COMPANION(Companion::kPersistentController, ctrl_pers);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
@@ -19,6 +20,10 @@
 namespace game {
 
 ENGINE_OBJECT(obj_menuer, engine::Instance);
+GAME_COMPANION(Companion::kMenu, obj_menuer);
+GAME_COMPANION_HOOKS([](CompanionHooks& h) {
+  h.toggle_menu = [](engine::World& w) { w.perform_user_event_all<obj_menuer>(obj_menuer::kToggleMenu); };
+});
 ENGINE_OBJECT(obj_menurestart, engine::Instance);
 ENGINE_OBJECT(obj_menuhub, engine::Instance);
 ENGINE_OBJECT(obj_mmbutton, engine::Instance);

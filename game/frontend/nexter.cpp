@@ -6,6 +6,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
@@ -17,6 +18,9 @@
 namespace game {
 
 ENGINE_OBJECT(obj_nexter, engine::Instance);
+GAME_COMPANION_HOOKS([](CompanionHooks& h) {
+  h.death_screen = [] { return engine::Registry::get().id_of<obj_nexter>(); };
+});
 
 namespace {
 

@@ -12,6 +12,7 @@ ENGINE_OBJECT(obj_grav_j, engine::Instance);
 ENGINE_OBJECT(object23, engine::Instance);
 ENGINE_COLLISION(object23, obj_ball, &Enemy::enemy_hit);
 ENGINE_COLLISION(object23, PLAYER, &object23::hero_touch);
+ENGINE_COLLISION(PLAYER, object23, &PLAYER::hurt_touch);
 // The swarm packs around the controller and bounces off the walls.
 ENGINE_COLLIDES(object23, object23);
 ENGINE_COLLIDES(object23, obj_wall);
