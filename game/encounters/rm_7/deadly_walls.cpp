@@ -36,6 +36,7 @@ constexpr double kWallFriction = 0.5;
 // and twice as fast on very, and the hero cannot hold it back.
 constexpr double kSlidingDensity = 100;
 constexpr double kVeryDifficulty = 2;
+constexpr double kEndTolerancePx = 0.01;
 
 int channel(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0)); }
 
@@ -142,11 +143,12 @@ void SlidingWall::on_step() {
   engine::Body* b = body();
   if (!b) return;
   const double dir = outward();
-  // Distance out from the start, in the outward direction.
+  // Distance out from the start, in the outward direction; the physics world keeps positions in
+  // single precision, so the ends are reached within a hundredth of a pixel.
   auto out_by = [&] { return (b->x() - xs) * dir; };
   // The outward rule runs first, so at the outer end the wall stops and starts back at once.
   if (go == 1) {
-    if (out_by() < kTravelPx) {
+    if (out_by() < kTravelPx - kEndTolerancePx) {
       b->apply_impulse_center(dir * gospeed, 0);
     } else {
       b->set_velocity(0, 0);
@@ -154,7 +156,7 @@ void SlidingWall::on_step() {
     }
   }
   if (go == 0) {
-    if (out_by() > 0) {
+    if (out_by() > kEndTolerancePx) {
       b->apply_impulse_center(-dir * gospeed, 0);
     } else {
       b->set_velocity(0, 0);
