@@ -28,7 +28,7 @@ using game::obj_rm7enem;
 using game::obj_rm7gas;
 
 // The cage's frame in the room data: 256 pixels around the release point.
-constexpr double kCageX = 5200, kCageY = 2752, kCageHalf = 128;
+constexpr double kCageX = 330, kCageY = 2872, kCageHalf = 128;
 // The swarm appears 60 steps after the room starts.
 constexpr long kSwarmSteps = 60;
 
@@ -65,8 +65,8 @@ TEST_F(Rm7Test, TheCageHoldsTheSwarmUntilTheHeroTouchesIt) {
   // The hero touches the bars: every cage breaks with a burst at the release point, and the whole
   // swarm comes home.
   const int blood = world().count<game::obj_blood_enem>();
-  put_hero(kCageX - kCageHalf - 20, kCageY + 100);
-  hold_key('D', 40);
+  put_hero(kCageX + kCageHalf + 20, kCageY + 110);
+  hold_key('A', 40);
   for (int i = 0; i < 40 && world().exists<obj_ballcage>(); ++i) step(1);
   ASSERT_FALSE(world().exists<obj_ballcage>());
   EXPECT_EQ(world().count<game::obj_blood_enem>() - blood, 60);
@@ -102,22 +102,22 @@ TEST_F(Rm7Test, TheGhostWaitsUntilTheHeroStandsSixtyFourRightOfHisStart) {
   enter("rm_7");
   obj_rm7enem* g = ghost();
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->goind, 400);
+  EXPECT_EQ(g->goind, 1000);
   EXPECT_EQ(g->image_xscale, 4);
   const double gx = g->x, gy = g->y;
   // Far to the left, a little left of his start, and 60 to the right of it: it stays.
-  for (double hx : {120.0, 300.0, 400.0 + 60}) {
+  for (double hx : {600.0, 900.0, 1000.0 + 60}) {
     put_hero(hx, 3360);
     step(20);
     EXPECT_EQ(g->gonow, 0) << hx;
     EXPECT_EQ(g->x, gx);
     EXPECT_EQ(g->y, gy);
   }
-  put_hero(400 + 66, 3360);
+  put_hero(1000 + 66, 3360);
   step(1);
   EXPECT_EQ(g->gonow, 1);
   // Once woken it chases for good, wherever the hero goes.
-  put_hero(120, 3360);
+  put_hero(700, 3360);
   step(30);
   EXPECT_EQ(g->gonow, 1);
   EXPECT_NE(g->x, gx);
@@ -194,8 +194,8 @@ TEST_F(Rm7Test, TwentyPuffsAroundTheGhostThatLieAlongTheirFlight) {
   enter("rm_7");
   ASSERT_EQ(gas().size(), 20u);
   for (const obj_rm7gas* p : gas()) {
-    EXPECT_GE(p->xstart, 800);
-    EXPECT_LT(p->xstart, 900);
+    EXPECT_GE(p->xstart, 2600);
+    EXPECT_LT(p->xstart, 2700);
     EXPECT_EQ(p->image_xscale, 3);
     EXPECT_NEAR(p->image_alpha, 0.1, 1e-9);
   }
@@ -268,7 +268,7 @@ TEST_F(Rm7Test, TouchingOneSlidingWallLightsEveryDeadlyWallForTenSteps) {
   const double hp = G().hp;
   // In its way as it slides out to the right, at the floor.
   ASSERT_EQ(smash->go, 1);
-  put_hero(smash->body()->x() + 32 + 20, 3368);
+  put_hero(smash->body()->x() + 64 + 20, 3368);
   for (int i = 0; i < 10 && smash->flash == 0; ++i) step(1);
   ASSERT_EQ(smash->flash, 1);
   EXPECT_EQ(world().first<game::obj_stickywall>()->flash, 1);
