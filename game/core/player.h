@@ -27,6 +27,11 @@ class PLAYER : public engine::Instance {
   // The hero's circle: the ground probe (18 px below the centre), the wall-side boxes and the
   // one-way platform's foot test are sized for this radius.
   static constexpr double kRadiusPx = 16;
+  // Drawn over the enemies, the particles and the gates' markers, so that a swarm or an arrival
+  // burst never hides him; the entry flash (depth -20) still covers him.
+  static constexpr int kDepth = -12;
+
+  PLAYER() { depth = kDepth; }
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
@@ -79,15 +84,16 @@ class PLAYER : public engine::Instance {
   void intro_cannot_die(engine::Instance& other);  // the intro foe: the last hit leaves 10 health
   void intro_sent_back(engine::Instance& other);   // the intro foe's legs: back to the start
 
- private:
-  // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
+ // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;
+
+ private:
   bool can_move() const;
   void spawn_swarm();
   void place_in_hub();
   void offer_gate_entry();
-  // The blink upgrade's step (right click / double tap teleport); not in the game yet.
-  void scr_powerup_blink() {}
+  // The blink upgrade's step: a right click (a double tap on phones) puts the hero there.
+  void scr_powerup_blink();
 };
 
 // Where the hero arrives in a hub, by the room it comes back from (lastrm): the gate it is put

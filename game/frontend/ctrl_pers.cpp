@@ -13,6 +13,7 @@
 #include "game/core/companions.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/nexter.h"
 #include "game/frontend/router.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
@@ -76,6 +77,8 @@ void ctrl_pers::on_key_events() {
       w.restart_room();
       break;
     case EscapeRoute::Go:
+      // Leaving the arena ends its run first, as the menu's buttons do, so a new best is kept.
+      if (ArenaRunLink* run = find_arena_run(w); run && !run->run_over()) run->end_run();
       w.goto_room(std::string(route.room));
       break;
   }

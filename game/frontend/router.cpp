@@ -119,7 +119,7 @@ void obj_rmtrans::act_on_white() {
   const double vx = w.view().x, vy = w.view().y;
   if (in_mode(kArenaShop)) {
     // The shop leaves only by changing the room, so the mode stays and the test repeats.
-    if (!open_shop(w, vx, vy)) settle_idle();
+    if (!open_shop(w, vx, vy)) enter_arena_without_shop();
     return;
   }
   if (in_mode(kRestart)) {
@@ -143,13 +143,30 @@ void obj_rmtrans::act_on_white() {
       return;
     }
     case RouteEnd::UpgradeShop:
-      if (!open_shop(w, vx, vy)) settle_idle();
+      if (!open_shop(w, vx, vy)) enter_arena_without_shop();
       return;
     case RouteEnd::DifficultyChooser:
     case RouteEnd::None:
       if (!open_chooser(w, vx, vy)) settle_idle();
       return;
   }
+}
+
+void obj_rmtrans::enter_arena_without_shop() {
+  engine::World& w = world();
+  // Until the upgrade shop is in the game, the arena's route goes straight into a run with what
+  // has been bought so far.
+  if (type_named(kShopType) != engine::kNoType) {
+    settle_idle();
+    return;
+  }
+  engine::log_line("the upgrade shop is not built yet: the arena route enters rm_arena directly");
+  tend = kIdle;
+  if (!w.goto_room("rm_arena")) {
+    settle_idle();
+    return;
+  }
+  leaving_ = true;
 }
 
 void obj_rmtrans::on_draw_overlay() {

@@ -63,6 +63,8 @@ class obj_rmtrans : public engine::Instance {
   void settle_idle();
   // At full white: the restart, the room change or the panel of the current mode.
   void act_on_white();
+  // The arena's route while the upgrade shop is not in the game: straight into rm_arena.
+  void enter_arena_without_shop();
   // Set from asking for a room change until the new room starts; still set a step later, the
   // change did not happen (a room file that cannot be entered).
   bool leaving_ = false;
