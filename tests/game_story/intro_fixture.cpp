@@ -1,5 +1,6 @@
 #include "tests/game_story/intro_fixture.h"
 
+#include "game/core/ball.h"
 #include "game/core/player.h"
 #include "game/story/intro_props.h"
 
@@ -31,6 +32,8 @@ void IntroTest::skip_to_travel() {
   d.alarm[game::obj_intro::kFirstPrompt] = engine::kAlarmOff;
   d.stepper = game::intro_step::kControls;
   put_hero(6656, 6456);
+  // The gift, as step 4 would have brought it.
+  for (int i = 0; i < 30; ++i) world().create<game::obj_ball>(6656 - 60 + 4 * i, 6400);
   step(1);
   d.alarm[game::obj_intro::kTravelSetUp] = 1;
   step(2);
