@@ -2,6 +2,7 @@
 
 #include "game/core/ball.h"
 #include "game/core/player.h"
+#include "game/globals.h"
 #include "game/story/intro_props.h"
 
 namespace intro_test {
@@ -29,6 +30,7 @@ void IntroTest::skip_to_travel() {
   world().each<game::obj_introwall_first>([](game::obj_introwall_first& f) { f.destroy(); });
   d.playerfd = 1;
   hero().image_alpha = 1;
+  game::G().dispmode = 1;  // as the first tap left it
   d.alarm[game::obj_intro::kFirstPrompt] = engine::kAlarmOff;
   d.stepper = game::intro_step::kControls;
   put_hero(6656, 6456);
