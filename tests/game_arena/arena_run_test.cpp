@@ -410,37 +410,3 @@ INSTANTIATE_TEST_SUITE_P(Ways, ArenaLeave,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-namespace {
-
-// Until the upgrade shop is in the game, the arena's route and the death screen's shop choice go
-// straight into a run.
-class ArenaRoute : public arena_tests::ArenaTest {};
-
-TEST_F(ArenaRoute, TheArenaRouteEntersTheArenaWhileTheShopIsMissing) {
-  ASSERT_EQ(game::type_named("obj_rpgchooser"), engine::kNoType) << "the shop is in the game: this test is done";
-  enter("rm_hub");
-  step(5);
-  game::obj_rmtrans* r = world().first<game::obj_rmtrans>();
-  ASSERT_NE(r, nullptr);
-  r->whichroom = game::room_no::rm_arena;
-  r->tend = game::obj_rmtrans::kGo;
-  for (int i = 0; i < 200 && world().room_name() != "rm_arena"; ++i) step(1);
-  EXPECT_EQ(world().room_name(), "rm_arena");
-  EXPECT_NE(world().first<game::obj_arena>(), nullptr);
-}
-
-TEST_F(ArenaRoute, TheDeathScreensShopChoiceStartsANewRun) {
-  ASSERT_EQ(game::type_named("obj_rpgchooser"), engine::kNoType);
-  enter_arena();
-  const int first_run = run().id();
-  game::obj_rmtrans* r = world().first<game::obj_rmtrans>();
-  ASSERT_NE(r, nullptr);
-  r->tend = game::obj_rmtrans::kArenaShop;
-  for (int i = 0; i < 200 && world().find(first_run); ++i) step(1);
-  EXPECT_EQ(world().room_name(), "rm_arena");
-  ASSERT_NE(world().first<game::obj_arena>(), nullptr);
-  EXPECT_NE(world().first<game::obj_arena>()->id(), first_run);
-}
-
-}  // namespace
