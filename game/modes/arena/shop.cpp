@@ -57,6 +57,9 @@ ShopDeal toggle_upgrade(Globals& g, double Globals::*owned) {
   return ShopDeal::kBought;
 }
 
+// The signs are drawn dark on the router's white veil, the stats' values white on their signs.
+constexpr engine::Color kSign = engine::col_navy;
+
 bool inside(double v, double lo, double hi) { return v > lo && v < hi; }
 
 engine::TextStyle centred(double scale) {
@@ -205,16 +208,20 @@ void obj_rpgchooser::on_draw_overlay() {
   const double xs[3] = {0.1, 0.25, 0.4};
   const int stats = w.sprite("spr_rpg2");
   for (int i = 0; i < 3; ++i) {
-    if (stats >= 0) gfx.draw_sprite(stats, i, xs[i] * sw, 0.5 * sh, 0.5 * k, 0.5 * k, 0, engine::col_white, a);
+    if (stats >= 0) gfx.draw_sprite(stats, i, xs[i] * sw, 0.5 * sh, 0.5 * k, 0.5 * k, 0, kSign, a);
     gfx.set_alpha(a);
     gfx.set_color(engine::col_white);
     gfx.draw_text(xs[i] * sw + 6, 0.5 * sh, number_text(values[i]), centred(2 * k));
+    // Above a sign buys a step, below it sells one.
+    gfx.set_color(engine::col_navy);
+    gfx.draw_text(xs[i] * sw, 0.325 * sh, "+", centred(3 * k));
+    gfx.draw_text(xs[i] * sw, 0.675 * sh, "-", centred(3 * k));
   }
 
   // The two upgrades and what they cost.
   auto upgrade = [&](const char* sprite, int image, double fy, double text_fy, double owned) {
     if (const int s = w.sprite(sprite); s >= 0)
-      gfx.draw_sprite(s, image, 0.6 * sw, fy * sh, 6 * k, 6 * k, 0, engine::col_white, a);
+      gfx.draw_sprite(s, image, 0.6 * sw, fy * sh, 6 * k, 6 * k, 0, kSign, a);
     engine::TextStyle t = centred(k);
     t.valign = engine::VAlign::Top;
     t.line_sep = 18 * k;
