@@ -1,6 +1,8 @@
 #include "engine/platform/ini.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,32 +69,29 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// A file that is not plainly an INI file (binary bytes, broken text, a line that is neither a
-// section, a key, a comment nor blank) is not guessed at: it reads as empty.
-bool looks_like_ini(std::string_view text) {
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
-    const std::size_t len = utf8_length_at(text, i);
+// A line counts only as readable UTF-8 text without control bytes (tabs aside): a NUL, a cut
+// multi-byte character or binary bytes make the line unreadable.
+bool clean_line(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+    const std::size_t len = utf8_length_at(line, i);
     if (len == 0) return false;
     i += len;
   }
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = trim(text.substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      if (line.back() != ']' || line.find(']') != line.size() - 1) return false;
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty()) return false;
-  }
   return true;
+}
+
+// A bad line as the log may show it: printable ASCII only, and short.
+std::string excerpt_of(std::string_view line) {
+  constexpr std::size_t kMaxExcerpt = 40;
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && out.size() < kMaxExcerpt; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  if (line.size() > kMaxExcerpt) out += "...";
+  return out;
 }
 
 // What SimpleIni would take apart or trim: such a text is written quoted.
@@ -151,10 +150,15 @@ std::string clean_text(std::string_view s) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult read_whole_file(const std::string& path, std::string& out) {
+// `error` gets the reason of a failed read ("Permission denied", "Is a directory", ...).
+ReadResult read_whole_file(const std::string& path, std::string& out, std::string& error) {
   out.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+    error = std::strerror(errno);
+    return ReadResult::Failed;
+  }
   char buf[8192];
   ReadResult result = ReadResult::Ok;
   for (;;) {
@@ -164,11 +168,13 @@ ReadResult read_whole_file(const std::string& path, std::string& out) {
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
+      error = std::strerror(errno);
       result = ReadResult::Failed;
       break;
     }
   }
   ::close(fd);
+  if (result == ReadResult::Failed) out.clear();
   return result;
 }
 
@@ -184,14 +190,43 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+std::string folder_of(const std::string& path) {
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
 // After the rename, the folder's entry must reach the disk too; failing that is not fatal.
 void sync_folder_of(const std::string& path) {
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+constexpr std::string_view kTempInfix = ".tmp-";
+
+std::string temp_name_for(const std::string& target, long pid) {
+  return target + std::string(kTempInfix) + std::to_string(pid);
+}
+
+// A run killed while it saved leaves "<name>.tmp-<pid>" behind; a process of that number that
+// no longer exists cannot be writing it any more.
+void remove_stale_temp_files(const std::string& target) {
+  const std::string prefix = std::filesystem::path(target).filename().string() + std::string(kTempInfix);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    long pid = 0;
+    const auto [last, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (err != std::errc() || last != digits.data() + digits.size() || pid <= 0) continue;
+    if (pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    std::filesystem::remove(entry.path(), rm);
+  }
 }
 
 }  // namespace
@@ -201,22 +236,70 @@ IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
+void IniFile::clear() {
+  ini_ = std::make_unique<Data>();
+  bad_lines_.clear();
+  read_error_.clear();
+}
+
 bool IniFile::load(const std::string& path) {
   path_ = path;
-  ini_ = std::make_unique<Data>();
+  clear();
   exists_ = false;
-  damaged_ = false;
 
   std::string text;
-  const ReadResult read = read_whole_file(path, text);
+  std::string error;
+  const ReadResult read = read_whole_file(path, text, error);
   if (read == ReadResult::Missing) return true;
   exists_ = true;
-  if (read == ReadResult::Ok && looks_like_ini(text) && ini_->LoadData(text) >= 0) return true;
+  if (read == ReadResult::Failed) {
+    read_error_ = error.empty() ? "read error" : error;
+    return false;
+  }
+  load_text(text);
+  return bad_lines_.empty();
+}
 
-  ini_ = std::make_unique<Data>();
-  damaged_ = true;
-  log_warning(path + " could not be read as an INI file; it counts as empty");
-  return false;
+void IniFile::load_text(std::string_view text) {
+  clear();
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  std::string section;      // keys above any header belong to the nameless section
+  bool section_read = true;  // false under a header that did not read: its keys are dropped
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = text.substr(start, end - start);
+    start = end;
+    if (start < text.size()) start += (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
+    ++number;
+    std::string_view line = trim(raw);
+    // Files joined end to end carry a byte-order mark inside: it is not part of the line.
+    if (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
+    const auto bad = [&] { bad_lines_.push_back({number, excerpt_of(raw)}); };
+    if (line.empty()) continue;
+    if (!clean_line(line)) {
+      bad();
+      continue;
+    }
+    if (line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      section_read = line.size() > 2 && line.back() == ']' && line.find(']') == line.size() - 1 &&
+                     !trim(line.substr(1, line.size() - 2)).empty();
+      if (section_read) section = std::string(trim(line.substr(1, line.size() - 2)));
+      else bad();
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty() || !section_read) {
+      bad();
+      continue;
+    }
+    const std::string key(trim(line.substr(0, eq)));
+    const std::string value(trim(line.substr(eq + 1)));
+    ini_->SetValue(section.c_str(), key.c_str(), value.c_str());
+  }
 }
 
 bool IniFile::has_key(const std::string& section, const std::string& key) const {
@@ -227,9 +310,12 @@ double IniFile::read_real(const std::string& section, const std::string& key, do
   if (!ini_) return def;
   const char* raw = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
   if (raw == nullptr) return def;
-  const char* end = raw + std::strlen(raw);
+  // Other writers quote numbers ("2.000000") or pad them; the quotes and spaces are not the number.
+  const std::string text(trim(unquote(raw)));
+  const char* begin = text.data();
+  const char* end = begin + text.size();
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(raw, end, value, std::chars_format::general);
+  const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return def;
   return value;
 }
@@ -288,24 +374,55 @@ bool IniFile::save_as(const std::string& path) {
   return true;
 }
 
-bool write_file_atomic(const std::string& path, const std::string& contents) {
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+std::string resolve_links(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the system itself allows
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return current;
+    const std::filesystem::path target(std::string(buf.data(), static_cast<std::size_t>(n)));
+    current = target.is_absolute() ? target.string()
+                                   : (std::filesystem::path(folder_of(current)) / target).string();
+  }
+  return current;
+}
+
+bool write_file_atomic(const std::string& path, const std::string& contents, std::string* error) {
+  const std::string target = resolve_links(path);
+  const std::string temp = temp_name_for(target, ::getpid());
+  const auto report = [&](const std::string& why) {
+    const std::string text = "cannot write " + path + " (" + why + "); the old file is kept";
+    if (error) *error = text;
+    else log_warning(text);
+    return false;
+  };
   const auto fail = [&](const char* what, int fd) {
     const int err = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    log_warning("cannot write " + path + " (" + what + ": " + std::strerror(err) +
-                "); the old file is kept");
-    return false;
+    return report(std::string(what) + ": " + std::strerror(err));
   };
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  struct stat st {};
+  const bool target_exists = ::lstat(target.c_str(), &st) == 0;
+  if (target_exists && S_ISLNK(st.st_mode)) return report("too many symbolic links");
+  // A player who took away every write permission meant it, even where the folder would let
+  // the rename through.
+  if (target_exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return report("the file is read-only");
+  remove_stale_temp_files(target);
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return fail("open", -1);
+  // The new file keeps the permissions that the player gave the old one.
+  if (target_exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
   if (!write_all(fd, contents)) return fail("write", fd);
   if (::fsync(fd) != 0) return fail("fsync", fd);
   if (::close(fd) != 0) return fail("close", -1);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", -1);
-  sync_folder_of(path);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", -1);
+  sync_folder_of(target);
   return true;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
-// INI files in the working directory (SimpleIni). Reading a damaged file gives the defaults for
-// what cannot be read and never throws; saving is atomic (temporary file in the same folder,
-// flush, fsync, rename), so a crash or a full disk never leaves a half-written file. Written
+// INI files in the working directory (SimpleIni). A file is read line by line: every line that
+// reads as a section or `key=value` counts, and a line that does not (cut short, binary bytes,
+// broken UTF-8, no "=") is dropped on its own and noted in bad_lines(), so one bad line never
+// costs the rest of the file. Files from other writers read too: a byte-order mark, CRLF, spaces
+// around "=" and quoted numbers ("2.000000"). Reading never throws. Saving is atomic (temporary
+// file in the target's folder, flush, fsync, rename, folder synced), so a crash or a full disk
+// never leaves a half-written file; a symbolic link is written through to its target. Written
 // texts cannot break out of their key: line breaks are replaced, and a text is quoted when it
 // would not read back as itself.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -17,16 +22,28 @@ class IniFile {
   IniFile(IniFile&&) noexcept;
   IniFile& operator=(IniFile&&) noexcept;
 
+  // One line of a file that did not read and was dropped.
+  struct BadLine {
+    int number;           // 1-based
+    std::string excerpt;  // at most a short, printable piece of the line
+  };
+
   // Reads `path`; a missing file is empty. Returns false when the file exists but could not be
-  // read whole or parsed (it is then treated as empty, and damaged() tells).
+  // read at all (unreadable(): permission, I/O error, a folder in its place; the contents are
+  // then empty) or when some of its lines were dropped (damaged()).
   bool load(const std::string& path);
-  bool damaged() const { return damaged_; }
+  // Reads INI text as load() reads a file's bytes.
+  void load_text(std::string_view text);
+  bool damaged() const { return !bad_lines_.empty(); }
+  const std::vector<BadLine>& bad_lines() const { return bad_lines_; }
+  bool unreadable() const { return !read_error_.empty(); }
+  const std::string& read_error() const { return read_error_; }  // "Permission denied", ...
   bool exists() const { return exists_; }
   const std::string& path() const { return path_; }
 
   bool has_key(const std::string& section, const std::string& key) const;
   // A number: the default when the key is missing or its whole text is not one finite decimal
-  // number ("12", "-1.5", "1e3"; not "", "12abc", "nan", "inf").
+  // number ("12", "-1.5", "1e3", also quoted: "\"2.000000\""; not "", "12abc", "nan", "inf").
   double read_real(const std::string& section, const std::string& key, double def) const;
   std::string read_string(const std::string& section, const std::string& key,
                           const std::string& def) const;
@@ -43,15 +60,25 @@ class IniFile {
   bool save_as(const std::string& path);
 
  private:
+  void clear();
   struct Data;  // the SimpleIni document (its type is a typedef, so it cannot be declared here)
   std::unique_ptr<Data> ini_;
   std::string path_;
-  bool damaged_ = false;
+  std::vector<BadLine> bad_lines_;
+  std::string read_error_;
   bool exists_ = false;
 };
 
-// Writes `contents` to `path` atomically. False on failure; the old file is left whole.
-bool write_file_atomic(const std::string& path, const std::string& contents);
+// Writes `contents` to `path` atomically: a temporary file "<name>.tmp-<pid>" beside the target,
+// fsync, rename over the target, the folder synced. A symbolic link is followed, so its target
+// is the file replaced (in the target's own folder) and the link stays. A target without any
+// write permission is left alone. Temporary files that a killed earlier run left beside the
+// target are removed. False on failure, the old file left whole; the reason goes to `error`
+// when given, else to the log.
+bool write_file_atomic(const std::string& path, const std::string& contents,
+                       std::string* error = nullptr);
+// The file a write to `path` replaces: `path` itself, or the end of its chain of symbolic links.
+std::string resolve_links(const std::string& path);
 // Formats a number the way the INI writer does: shortest text that reads back exactly.
 std::string format_real(double value);
 

@@ -141,8 +141,7 @@ void obj_ball::on_step() {
     const PLAYER* hero = w.first<PLAYER>();
     if (comeback == 1) {
       image_blend = engine::col_white;
-      const obj_rmtrans* router = w.first<obj_rmtrans>();
-      const bool leaving = router && router->tend == static_cast<double>(obj_rmtrans::kGo);
+      const bool leaving = router_state(w) == RouterState::kLeaving;
       if (hero && b) {
         if (hero->wincine == 0 && !leaving) {
           if (varrm2_1 != 1)

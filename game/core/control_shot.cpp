@@ -13,9 +13,7 @@
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
-#include "game/frontend/menuer.h"
-#include "game/frontend/nexter.h"
-#include "game/frontend/router.h"
+#include "game/core/companions.h"
 #include "game/globals.h"
 
 namespace game {
@@ -225,7 +223,7 @@ void gamepad(control& c) {
 
   if (in.pad_pressed(kPad, pad::select)) w.restart_room();
   if (in.pad_pressed(kPad, pad::start))
-    w.each<obj_menuer>([&](obj_menuer& menu) { w.perform_user_event(menu, obj_menuer::kToggleMenu); });
+    toggle_menu(w);
 
   // The right stick steers the system pointer; after a pad throw it drifts back to the centre.
   const double px = in.pointer_raw_x(0), py = in.pointer_raw_y(0);
@@ -268,12 +266,11 @@ void dispatch_pointers(control& c) {
 // Stage 8. The slow motion it starts never ends: the room changes first.
 void death_trigger(control& c) {
   engine::World& w = c.world();
-  const obj_rmtrans* router = w.first<obj_rmtrans>();
-  if (router && router->tend == obj_rmtrans::kArenaShop) return;
-  if (G().hp > 0 || w.exists<obj_nexter>()) return;
+  if (router_state(w) == RouterState::kArenaShop) return;
+  if (G().hp > 0 || death_screen_shown(w)) return;
   const PLAYER* hero = w.first<PLAYER>();
   const double sx = hero ? hero->x : c.x, sy = hero ? hero->y : c.y;
-  w.create<obj_nexter>(sx, sy - kDeathScreenAbovePx);
+  show_death_screen(w, sx, sy - kDeathScreenAbovePx);
   c.slomo = 1;
 }
 

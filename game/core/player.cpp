@@ -6,11 +6,13 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform.h"
 #include "game/core/ball.h"
 #include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/rooms_table.h"
 #include "game/core/vignette.h"
+#include "game/core/virtjoy.h"
 #include "game/core/walls.h"
 #include "game/globals.h"
 
@@ -265,6 +267,8 @@ void PLAYER::on_step() {
   }
 
   if (grounded == 1 && !w.touching_circle<obj_parent_phys>(x, y, kGroundReleasePx, true)) grounded = 0;
+
+  if (w.platform().is_phone()) run_touch_schemes(*this);
 
   scr_powerup_blink();
 }

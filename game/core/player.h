@@ -27,6 +27,11 @@ class PLAYER : public engine::Instance {
   // The hero's circle: the ground probe (18 px below the centre), the wall-side boxes and the
   // one-way platform's foot test are sized for this radius.
   static constexpr double kRadiusPx = 16;
+  // Drawn over the enemies, the particles and the gates' markers, so that a swarm or an arrival
+  // burst never hides him; the entry flash (depth -20) still covers him.
+  static constexpr int kDepth = -12;
+
+  PLAYER() { depth = kDepth; }
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
@@ -67,8 +72,9 @@ class PLAYER : public engine::Instance {
   void on_draw() override;
 
   // ---- damage ----
-  // The hero's contact handlers (player_damage.cpp holds the table of partners). Each takes the
-  // partner it touches; the rm_7 ghost calls hurt_touch from a distance, passing itself.
+  // The hero's contact handlers. player_damage.cpp registers the core's partners; every other
+  // partner registers itself beside its type (ENGINE_COLLISION(PLAYER, obj_x, &PLAYER::hurt_touch)).
+  // Each takes the partner it touches; the rm_7 ghost calls hurt_touch from a distance.
   void hurt_touch(engine::Instance& other);        // a hit: 10 health on the next step
   void wall_land(engine::Instance& other);         // side of contact, then the landing thud
   void wall_land_on_wall(engine::Instance& wall);  // wall_land with obj_wall's own box order
@@ -78,15 +84,16 @@ class PLAYER : public engine::Instance {
   void intro_cannot_die(engine::Instance& other);  // the intro foe: the last hit leaves 10 health
   void intro_sent_back(engine::Instance& other);   // the intro foe's legs: back to the start
 
- private:
-  // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
+ // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;
+
+ private:
   bool can_move() const;
   void spawn_swarm();
   void place_in_hub();
   void offer_gate_entry();
-  // The blink upgrade's step (right click / double tap teleport); not in the game yet.
-  void scr_powerup_blink() {}
+  // The blink upgrade's step: a right click (a double tap on phones) puts the hero there.
+  void scr_powerup_blink();
 };
 
 // Where the hero arrives in a hub, by the room it comes back from (lastrm): the gate it is put

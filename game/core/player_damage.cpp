@@ -1,7 +1,9 @@
 // The hero's contacts: what hurts it (hurt_touch), what it lands on (wall_land), what only thuds,
-// and the two foes of the story intro that never let it die. The table below is the one place
-// where the hero's partners are registered; the engine runs a partner's handler every step
-// while the contact lasts, after the step.
+// and the two foes of the story intro that never let it die. The table below holds only the
+// partners that game/core owns; every enemy, hazard and room wall registers its own contact with
+// the hero beside its type, naming one of the handlers of player.h:
+//   ENGINE_COLLISION(PLAYER, obj_4enem, &PLAYER::hurt_touch);
+// The engine runs a partner's handler every step while the contact lasts, after the step.
 #include <array>
 
 #include "engine/core/world.h"
@@ -9,43 +11,17 @@
 #include "game/core/player.h"
 #include "game/core/vignette.h"
 #include "game/core/walls.h"
-#include "game/encounters/rm_1/grav_s.h"
-#include "game/encounters/rm_2/grav_j.h"
 #include "game/globals.h"
 
 namespace game {
 
-// ---- the hero's contact partners ----------------------------------------------------------------
+// ---- the hero's contact partners owned by the core ------------------------------------------
 // partner                                                   handler
 ENGINE_COLLISION(PLAYER, obj_wall, &PLAYER::wall_land_on_wall);
 ENGINE_COLLISION(PLAYER, obj_wall_trap, &PLAYER::wall_land);
 ENGINE_COLLISION(PLAYER, obj_phywall, &PLAYER::thud_only);
-ENGINE_COLLISION(PLAYER, object26, &PLAYER::hurt_touch);  // rm_1's swarm
-ENGINE_COLLISION(PLAYER, object23, &PLAYER::hurt_touch);  // rm_2's swarm
-// Partners whose types are not in the game yet; each gets its line above when it arrives:
-//   obj_introwall, obj_introwall2, obj_introwall3             wall_land
-//   obj_introenem1                                            intro_cannot_die
-//   obj_introenem2_legs                                       intro_sent_back
-//   obj_enem_tut                                              hurt_touch
-//   obj_enemyou, obj_enemyou_sm                               hurt_touch
-//   obj_4enem, obj_4_spawner                                  hurt_touch
-//   obj_rm_5_walltrap_2                                       hurt_then_land
-//   obj_5enem, obj_5enem_2                                    hurt_touch
-//   obj_rm6legs                                               hurt_touch
-//   obj_stickywall, obj_wallspinny, obj_wallspinny2,
-//     obj_wallsmash1, obj_wallsmash2                          hurt_then_land
-//   obj_enemsnip1, obj_enem8legs, obj_8cannonball,
-//     obj_cannonflac                                          hurt_touch
-//   obj_snake_head, obj_snake_tail                            hurt_touch
-//   obj_enem9 (the boss body), obj_wallFIN                    wall_land
-//   obj_9firefire, obj_9firefire2, obj_9legs                  hurt_touch
-//   obj_enem_2_2, obj_enem_2_22                               hurt_touch
-//   obj_enem22legs                                            hurt_touch
-//   obj_2_3_rain                                              hurt_when_grown
-//   obj_24enem, obj_24_legs                                   hurt_touch
-//   obj_arena_1_2, obj_arena_2_2, obj_arena_3_1, obj_arena_3_2  hurt_touch
-// Anything else (cores, spawners' controllers, turrets, the balls, pick-ups) neither hurts nor
-// lands the hero.
+// Anything that registers no contact (cores, controllers, turrets, the balls, pick-ups) neither
+// hurts nor lands the hero.
 
 namespace {
 
@@ -61,6 +37,8 @@ constexpr int kLandingDust = 5;
 constexpr double kIntroRestartX = 12549, kIntroRestartY = 5299;
 constexpr double kIntroRestartHealth = 70;
 constexpr double kIntroLeastHealth = 10;
+// A partner farther than this from the hero's position no longer touches him.
+constexpr double kIntroStillTouchingPx = 200;
 
 // The four boxes around the hero's position that tell the side of a wall contact, pixels.
 struct SideBox {
@@ -171,6 +149,8 @@ void PLAYER::intro_cannot_die(engine::Instance& other) {
 
 void PLAYER::intro_sent_back(engine::Instance& other) {
   if (dying != kNormal) return;
+  // Sent back already this step by another leg: the legs he left behind no longer touch him.
+  if (engine::point_distance(x, y, other.x, other.y) > kIntroStillTouchingPx) return;
   if (G().hp > kLastHitHealth) {
     hurt_touch(other);
     return;
@@ -181,6 +161,8 @@ void PLAYER::intro_sent_back(engine::Instance& other) {
     b->set_velocity(0, 0);
     b->set_angular_velocity(0);
   }
+  x = kIntroRestartX;
+  y = kIntroRestartY;
   G().hp = kIntroRestartHealth;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/platform/platform.h"
 #include "game/core/control.h"
-#include "game/frontend/nexter.h"
+#include "game/core/companions.h"
 #include "game/globals.h"
 
 namespace game {
@@ -31,11 +31,14 @@ constexpr engine::Color kFlashRim = engine::col_yellow;
 
 bool android(engine::World& w) { return w.platform().kind() == engine::PlatformKind::Android; }
 
-// The glows' picture: a disc shading linearly from black at its centre to white at its rim,
-// painted once into the sprite table. One scaled, tinted copy of it is far cheaper to fill
+// The glows' picture: a disc shading from black at its centre to white at its rim, painted once
+// into the sprite table. The shade grows with the cube of the distance, so the middle of the
+// screen, where the hero aims, stays dark enough for the additive marks even in full slow
+// motion; the rim (past the screen's corners) still reaches the glow's colour. One scaled, tinted copy of it is far cheaper to fill
 // than a shaded fan of the same size on the software renderer.
 constexpr const char* kRampSprite = "spr_vig_ramp";
 constexpr int kRampPx = 256;
+constexpr double kRampPower = 3;
 
 int ramp_sprite(engine::World& w) {
   const int known = w.sprite(kRampSprite);
@@ -51,7 +54,8 @@ int ramp_sprite(engine::World& w) {
     for (int px = 0; px < kRampPx; ++px) {
       const double d = std::hypot(px + 0.5 - half, py + 0.5 - half) / half;
       unsigned char* p = &info.pixels[(static_cast<size_t>(py) * kRampPx + px) * 4];
-      const auto v = static_cast<unsigned char>(std::lround(255 * std::min(d, 1.0)));
+      const double shade = std::pow(std::min(d, 1.0), kRampPower);
+      const auto v = static_cast<unsigned char>(std::lround(255 * shade));
       p[0] = p[1] = p[2] = v;
       p[3] = d <= 1 ? 255 : 0;
     }
@@ -69,7 +73,7 @@ void obj_vig::on_step() {
   engine::World& w = world();
   if (!engine::approx_le(flash, 0)) flash -= kFlashFadePerStep;
 
-  const bool dead = w.exists<obj_nexter>();
+  const bool dead = death_screen_shown(w);
   if (dead) deaddead = 1;
   if (deaddead == 1) image_alpha += kVignetteStep;
   if (dead) return;

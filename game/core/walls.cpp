@@ -102,6 +102,20 @@ std::optional<engine::BodyDef> obj_wall_trap::body_def() const {
 
 void obj_wall_trap::on_create() { sprite_index = trap_sprite(world()); }
 
+// Walls are drawn a display pixel wider on every side, so that two blocks laid edge to edge
+// leave no seam where the renderer rounds their edges apart.
+void obj_wall::on_draw() {
+  if (sprite_index < 0) return;
+  engine::World& w = world();
+  const engine::SpriteInfo& s = w.sprites().info(sprite_index);
+  const engine::ViewTransform v = w.view().transform();
+  const double room_px = v.port_w > 0 ? v.view_w / v.port_w : 1;  // room pixels per display pixel
+  const double grow_x = 2 * room_px / s.width, grow_y = 2 * room_px / s.height;
+  const double xs = image_xscale + (image_xscale < 0 ? -grow_x : grow_x);
+  const double ys = image_yscale + (image_yscale < 0 ? -grow_y : grow_y);
+  w.gfx().draw_sprite(sprite_index, image_index, x, y, xs, ys, image_angle, image_blend, image_alpha);
+}
+
 void obj_wall_trap::on_draw() {
   world().gfx().set_blend(engine::BlendMode::Additive);
   Instance::on_draw();

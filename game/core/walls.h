@@ -17,6 +17,7 @@ class obj_wall : public obj_parent_phys {
  public:
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
+  void on_draw() override;
 };
 
 // A wall that opens when an encounter removes every instance of it; it glows.

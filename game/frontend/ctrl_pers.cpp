@@ -10,8 +10,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
+#include "game/core/companions.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/nexter.h"
 #include "game/frontend/router.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
@@ -19,6 +21,7 @@
 namespace game {
 
 ENGINE_OBJECT(ctrl_pers, engine::Instance);
+GAME_COMPANION(Companion::kPersistentController, ctrl_pers);
 
 namespace {
 
@@ -74,6 +77,8 @@ void ctrl_pers::on_key_events() {
       w.restart_room();
       break;
     case EscapeRoute::Go:
+      // Leaving the arena ends its run first, as the menu's buttons do, so a new best is kept.
+      if (ArenaRunLink* run = find_arena_run(w); run && !run->run_over()) run->end_run();
       w.goto_room(std::string(route.room));
       break;
   }

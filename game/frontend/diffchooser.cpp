@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
@@ -28,6 +29,14 @@ constexpr engine::Color kOwnEntry = engine::make_color_rgb(230, 120, 20);
 constexpr engine::Color kBackdropTint = engine::make_color_rgb(100, 100, 100);
 constexpr engine::Color kTitleGrey = engine::make_color_rgb(170, 170, 170);
 constexpr double kRowGapUnits = 25;  // between board rows, in units of a 640-high screen
+// The panel reaches from above the screen's top to below the board's last row; its top band,
+// darker, carries the level's name, and a bay cut into its bottom edge holds the hub sign.
+constexpr engine::Color kTitleBand = engine::make_color_rgb(24, 26, 40);
+constexpr double kTitleBandBottomPerSh = 0.125;
+constexpr double kHubBayRadiusUnits = 44;  // units of a 640-high screen
+constexpr engine::Color kBayColor = engine::col_white;  // the router's white veil behind the panel
+// Headings and the board's note are smaller than the title: they share the panel's width.
+constexpr const char* kHeadingFont = "font_default";
 
 struct LevelRow {
   int whichroom;
@@ -77,12 +86,19 @@ bool full_board_panel_open(engine::World& w) {
   return t != engine::kNoType && w.first(t) != nullptr;
 }
 
-engine::TextStyle text_style(double scale, engine::HAlign align) {
+engine::TextStyle text_style(double scale, engine::HAlign align, const char* font = "font_hp") {
   engine::TextStyle s;
-  s.font = "font_hp";
+  s.font = font;
   s.xscale = s.yscale = scale;
   s.halign = align;
   return s;
+}
+
+// Whether no row of a board holds an entry (the text "0" marks an empty row).
+bool board_empty(const LevelBoardColumn<std::string>& names) {
+  for (const std::string& n : names)
+    if (n != "0") return false;
+  return true;
 }
 
 }  // namespace
@@ -250,8 +266,15 @@ void obj_diffchooser::on_draw_overlay() {
     panel.fade_in();
   const double a = panel.txtfdr;
 
-  if (const int s = w.sprite("spr_diffs"); s >= 0)
+  if (const int s = w.sprite("spr_diffs"); s >= 0) {
     gfx.draw_sprite(s, 2, 0.5 * sw, 0.4765625 * sh, 3 * k, 6.78 * k, 0, kBackdropTint, a);
+    const engine::SpriteInfo& info = w.sprites().info(s);
+    const double half_w = 0.5 * info.width * 3 * k, top = 0.4765625 * sh - info.origin_y * 6.78 * k;
+    gfx.draw_rect_color(0.5 * sw - half_w, top, 0.5 * sw + half_w, kTitleBandBottomPerSh * sh, kTitleBand, a, false);
+    gfx.set_color(kBayColor);
+    gfx.set_alpha(a);
+    gfx.draw_circle(0.5 * sw, 0.9140625 * sh, kHubBayRadiusUnits * k, false, 48);
+  }
 
   if (const int s = w.sprite("spr_hub"); s >= 0) {
     const double gl = lightup_hub;
@@ -263,7 +286,9 @@ void obj_diffchooser::on_draw_overlay() {
 
   gfx.set_alpha(a);
   gfx.set_color(kTitleGrey);
-  gfx.draw_text(0.5 * sw, 0.0625 * sh, rm_title, text_style(2.5 * k, engine::HAlign::Center));
+  engine::TextStyle title = text_style(2.5 * k, engine::HAlign::Center);
+  title.valign = engine::VAlign::Middle;  // in the middle of the panel's top band
+  gfx.draw_text(0.5 * sw, 0.0625 * sh, rm_title, title);
 
   auto sign = [&](const char* plain, const char* lit, double fy, double glow) {
     const double scale = (0.85 + 0.015 * glow) * k;
@@ -277,7 +302,8 @@ void obj_diffchooser::on_draw_overlay() {
 
   gfx.set_alpha(a);
   gfx.set_color(kNavy);
-  gfx.draw_text(0.25 * sw, 0.1484375 * sh, "choose difficulty", text_style(1.5 * k, engine::HAlign::Center));
+  gfx.draw_text(0.25 * sw, 0.1484375 * sh, "choose difficulty",
+                text_style(1.5 * k, engine::HAlign::Center, kHeadingFont));
 
   if (w.platform().kind() == engine::PlatformKind::Android)
     draw_android_board(sw, sh, k);
@@ -298,14 +324,23 @@ void obj_diffchooser::draw_board(double sw, double sh, double k) {
   gfx.set_alpha(a);
   gfx.set_color(kNavy);
   gfx.draw_text(0.75 * sw, 0.1484375 * sh, "'very' leaderboard",
-                text_style((1.5 + 0.015 * gl) * k, engine::HAlign::Center));
+                text_style((1.5 + 0.015 * gl) * k, engine::HAlign::Center, kHeadingFont));
 
   const bool top = show_which_lb == kTopTimes;
   if ((top ? g.score_get : g.score_get_near) == -1) return;
   gfx.set_color(engine::make_color_rgb(static_cast<int>(100 - 70 * gl), static_cast<int>(100 - 25 * gl),
                                        static_cast<int>(100 + 100 * gl)));
   gfx.draw_text(0.75 * sw, 0.1953125 * sh, top ? "top times" : "times close to yours",
-                text_style((0.8 + 0.035 * gl) * k, engine::HAlign::Center));
+                text_style((0.8 + 0.035 * gl) * k, engine::HAlign::Center, kHeadingFont));
+
+  // A board with no entry at all says so, in place of its rows of dashes.
+  const LevelBoardColumn<std::string>& names =
+      ios ? (top ? playername : playername_near) : (top ? steam_name : steam_name_near);
+  if (board_empty(names)) {
+    gfx.set_color(kNavy);
+    gfx.draw_text(0.75 * sw, 0.25 * sh, "no time set yet", text_style(k, engine::HAlign::Center, kHeadingFont));
+    return;
+  }
 
   const engine::TextStyle left = text_style(k, engine::HAlign::Right);
   const engine::TextStyle right = text_style(k, engine::HAlign::Left);
@@ -337,7 +372,7 @@ void obj_diffchooser::draw_android_board(double sw, double sh, double k) {
   if (my_time > 0) {
     gfx.set_alpha(a);
     gfx.set_color(kNavy);
-    gfx.draw_text(0.75 * sw, 0.1484375 * sh, "'very' time", text_style(1.5 * k, engine::HAlign::Center));
+    gfx.draw_text(0.75 * sw, 0.1484375 * sh, "'very' time", text_style(1.5 * k, engine::HAlign::Center, kHeadingFont));
     gfx.draw_text(0.75 * sw, 0.34 * sh, number_text(my_time / 1000), text_style(3 * k, engine::HAlign::Center));
     button_y = 0.57;
   }

@@ -106,6 +106,7 @@ void obj_mm::on_create() {
   Globals& g = G();
   global_defaults(&w.store());
   save_read(platform, SaveRead::MenuOpening);
+  save_notice = save_take_notice(platform);
   engine::log_line("load mm");
   compute_totals();
   newgame = g.wonrmtut == 0 && g.totalwon == 0 && g.totalwon2 == 0 && g.totalwon3 == 0 ? 1 : 0;
@@ -294,6 +295,8 @@ void obj_mm::on_draw_overlay() {
     say(0.25 * sw, 0.655 * sh, 0.4 * k, txtfdr, "this will overwrite your existing save");
   }
   underline(0.2478 * sw, 0.55 * sh, selfdr_new * 5 * k, 0.3 * k);
+
+  if (!save_notice.empty()) say(0.5 * sw, 0.3 * sh, 0.4 * k, txtfdr, save_notice.c_str());
 
   say(0.75 * sw, 0.5 * sh, 1.5 * k, txtfdr / 2 + selfdr_load / 2, "load");
   underline(0.7484 * sw, 0.55 * sh, selfdr_load * 6 * k, 0.3 * k);

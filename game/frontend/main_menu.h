@@ -6,6 +6,7 @@
 // screen overlay, each acting only on a second press (two_click_arm); on phones the bottom-right
 // corner opens the store's achievement screen. Escape here is ctrl_pers's (it ends the game).
 // obj_hand is a full-screen picture that a room may place over the menu.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,7 @@ class obj_mm : public engine::Instance {
   double selfdr_new2 = kNewIdle, selfdr_load2 = 0, selfdr_config2 = 0, selfdr_exit2 = 0;
   double selfdr_new = 0, selfdr_load = 0, selfdr_config = 0, selfdr_exit = 0;  // bars
   engine::EmitterId menu_emitter = 0;
+  std::string save_notice;  // why the save could not be read, shown on this visit only
 
  private:
   void pad_clicks();

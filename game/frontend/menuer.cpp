@@ -1,5 +1,6 @@
 #include "game/frontend/menuer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/world.h"
@@ -7,6 +8,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
@@ -19,6 +21,10 @@
 namespace game {
 
 ENGINE_OBJECT(obj_menuer, engine::Instance);
+GAME_COMPANION(Companion::kMenu, obj_menuer);
+GAME_COMPANION_HOOKS([](CompanionHooks& h) {
+  h.toggle_menu = [](engine::World& w) { w.perform_user_event_all<obj_menuer>(obj_menuer::kToggleMenu); };
+});
 ENGINE_OBJECT(obj_menurestart, engine::Instance);
 ENGINE_OBJECT(obj_menuhub, engine::Instance);
 ENGINE_OBJECT(obj_mmbutton, engine::Instance);
@@ -40,6 +46,24 @@ constexpr double kPadZoneX = 0.92, kPadZoneY = 0.08;
 // right of 90% of its width.
 constexpr double kSlotTopPx = 24, kSlotStep = 0.1, kSlotHalfBand = 0.045, kButtonZoneX = 0.9;
 constexpr double kDrawAlpha = 0.5;
+// The open menu's backdrop: the game's dark blue behind the column, so the room does not show
+// through the labels. It reaches from the corner past the widest label, in layout units.
+constexpr engine::Color kBackdrop = engine::make_color_rgb(0, 6, 32);
+constexpr double kBackdropAlpha = 0.85, kBackdropMarginUnits = 12, kBackdropBelowUnits = 30;
+constexpr const char* kLabelFont = "font_hp_ios";
+constexpr const char* kWidestLabel = "restart";
+// A label shows once its slot has slid clear of the one above it (the share of its height that
+// the glyphs fill).
+constexpr double kLabelInkShare = 0.85;
+
+engine::TextStyle label_style(double k) {
+  engine::TextStyle style;
+  style.font = kLabelFont;
+  style.xscale = style.yscale = k;
+  style.halign = engine::HAlign::Right;
+  style.valign = engine::VAlign::Middle;  // level with its icon
+  return style;
+}
 
 bool in_title_room(const engine::World& w) { return w.room_name() == kTitleRoom; }
 
@@ -214,6 +238,13 @@ void obj_menuer::on_draw_overlay() {
   if (in_title_room(w)) return;
   const double k = layout_unit();
   const double sw = G().sw;
+  if (yspread > 0 && yspread_max > 0) {
+    engine::Renderer& g = w.gfx();
+    const MenuSlots slots = menu_slots(w.room_name(), G().wonrmtut);
+    const double left = sw - 39 * k - g.text_width(kWidestLabel, label_style(k)) - kBackdropMarginUnits * k;
+    const double bottom = 22 * k + yspread * slots.sfx + kBackdropBelowUnits * k;
+    g.draw_rect_color(left, 0, sw, bottom, kBackdrop, kBackdropAlpha * std::min(1.0, yspread / yspread_max), false);
+  }
   draw_icon_pair(w.gfx(), w.sprite("spr_menu"), anim, sw - 24 * k, 22 * k, k, kDrawAlpha, 2 * k);
   if (menushow == 1) {
     if (anim < kIconFrames - 1) anim += 1;
@@ -273,10 +304,10 @@ void obj_menubutton::on_draw_overlay() {
   const double drop = menu_spread(w) * mnum;
   const double alpha = fdr * kDrawAlpha;
   draw_icon_pair(g, icon, icon_frame(), sw - 24 * k, 22 * k + drop, k, alpha, 2 * k);
-  engine::TextStyle style;
-  style.font = "font_hp_ios";
-  style.xscale = style.yscale = k;
-  style.halign = engine::HAlign::Right;
+  const engine::TextStyle style = label_style(k);
+  // While the column slides open or shut the labels would lie on one another: each shows once
+  // its slot is a label's height from the next.
+  if (menu_spread(w) < kLabelInkShare * g.text_height(label(), style) + 2 * k) return;
   g.set_alpha(alpha);
   engine::draw_text_shadowed(g, sw - 39 * k, 20 * k + drop, label(), style, engine::col_white, 2 * k);
 }

@@ -23,7 +23,13 @@ class obj_menuer : public engine::Instance {
   static constexpr double kSlidePerStep = 4;  // overlay pixels
   static constexpr double kIconFrames = 12;   // spr_menu: 0 closed .. 11 open
 
-  obj_menuer() { persistent = true; }
+  // The menu and its buttons draw over the room's other overlays (the HUD, the vignette).
+  static constexpr int kDepth = -1000;
+
+  obj_menuer() {
+    persistent = true;
+    depth = kDepth;
+  }
   void on_create() override;
   void on_alarm(int n) override;
   void on_pointer_events() override;
@@ -53,7 +59,10 @@ class obj_menubutton : public engine::Instance {
  public:
   static constexpr double kFadeIn = 0.04, kFadeOut = 0.1;
 
-  obj_menubutton() { persistent = true; }
+  obj_menubutton() {
+    persistent = true;
+    depth = obj_menuer::kDepth;
+  }
   void on_create() override;
   void on_step() override;
   void on_end_step() override;

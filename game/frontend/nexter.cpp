@@ -6,6 +6,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
@@ -17,6 +18,9 @@
 namespace game {
 
 ENGINE_OBJECT(obj_nexter, engine::Instance);
+GAME_COMPANION_HOOKS([](CompanionHooks& h) {
+  h.death_screen = [] { return engine::Registry::get().id_of<obj_nexter>(); };
+});
 
 namespace {
 
@@ -25,6 +29,11 @@ constexpr double kStepGrowth = 0.00015, kBaseGrowth = 0.00005;
 // Choosing the shop fades the screen out over about 150 frames.
 constexpr double kFadeOutPerFrame = 0.005;
 constexpr double kArenaIconScale = 7.5, kIconScale = 12;
+// The row of choices (fractions of the screen's height) and its backdrop: a band a little taller
+// than the icons (16 pixels at their scale), as dark as the dying room around it.
+constexpr double kRowY = 0.5, kArenaRowY = 0.75, kBandHalf = 0.2, kArenaBandHalf = 0.13;
+constexpr engine::Color kBand = engine::make_color_rgb(12, 0, 4);
+constexpr double kBandAlpha = 0.7;
 
 void make_ring(engine::World& w, const engine::Instance& self) {
   const PLAYER* hero = w.first<PLAYER>();
@@ -147,17 +156,22 @@ void obj_nexter::on_draw_overlay() {
     }
   }
 
+  // A dark band behind the row of choices, fading in with them, so the room does not show
+  // through the icons.
+  const double row_y = arena ? kArenaRowY : kRowY, half = (arena ? kArenaBandHalf : kBandHalf) * sh;
+  gfx.draw_rect_color(0, row_y * sh - half, sw, row_y * sh + half, kBand, kBandAlpha * txtfdr / kReadyAlpha, false);
+
   auto icon = [&](const char* sprite, double fx, double fy, double scale) {
     const int s = w.sprite(sprite);
     if (s >= 0) gfx.draw_sprite(s, 0, fx * sw, fy * sh, scale * k, scale * k, 0, clr, txtfdr);
   };
   if (arena) {
-    icon("spr_addicon", 0.15, 0.75, kArenaIconScale);
-    icon("spr_hub2", 0.5, 0.75, kArenaIconScale);
-    icon("spr_restart", 0.85, 0.75, kArenaIconScale);
+    icon("spr_addicon", 0.15, kArenaRowY, kArenaIconScale);
+    icon("spr_hub2", 0.5, kArenaRowY, kArenaIconScale);
+    icon("spr_restart", 0.85, kArenaRowY, kArenaIconScale);
   } else {
-    icon("spr_hub2", 0.25, 0.5, kIconScale);
-    icon("spr_restart", 0.75, 0.5, kIconScale);
+    icon("spr_hub2", 0.25, kRowY, kIconScale);
+    icon("spr_restart", 0.75, kRowY, kIconScale);
   }
 
   const ArenaRunLink* run = arena ? find_arena_run(w) : nullptr;

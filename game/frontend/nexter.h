@@ -36,6 +36,10 @@ class obj_nexter : public engine::Instance {
   enum Alarm { kNextChime = 1 };
   static constexpr double kChimeGapSteps = 15;
   static constexpr double kReadyAlpha = 0.75;
+  // Over the room's other overlays (the HUD, the vignette); the in-game menu is shut meanwhile.
+  static constexpr int kDepth = -900;
+
+  obj_nexter() { depth = kDepth; }
 
   void on_create() override;
   void on_alarm(int n) override;

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/renderer.h"
 #include "engine/platform/log.h"
+#include "game/core/companions.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
@@ -15,40 +16,18 @@
 namespace game {
 
 ENGINE_OBJECT(obj_rmtrans, engine::Instance);
+GAME_COMPANION(Companion::kRouter, obj_rmtrans);
+GAME_COMPANION_HOOKS([](CompanionHooks& h) {
+  h.router_state = [](const engine::World& w) {
+    const obj_rmtrans* router = w.first<obj_rmtrans>();
+    if (!router) return RouterState::kOther;
+    if (router->tend == obj_rmtrans::kGo) return RouterState::kLeaving;
+    if (router->tend == obj_rmtrans::kArenaShop) return RouterState::kArenaShop;
+    return RouterState::kOther;
+  };
+});
 
 namespace {
-
-using R = RouteEnd;
-
-constexpr std::array<WhichroomRow, 24> kWhichroom{{
-    {"rm_first", room_no::rm_first, R::None, false},
-    {"rm_logo", room_no::rm_logo, R::None, false},
-    {"rm_intro", room_no::rm_intro, R::GoResetDifficulty, true},
-    {"rm_hub", room_no::rm_hub, R::GoResetDifficulty, false},
-    {"rm_hub2", room_no::rm_hub2, R::GoResetDifficulty, true},
-    {"rm_ballpit", room_no::rm_ballpit, R::Go, false},
-    {"rm_skateboard", room_no::rm_skateboard, R::Go, false},
-    {"rm_1", room_no::rm_1, R::DifficultyChooser, true},
-    {"rm_2", room_no::rm_2, R::DifficultyChooser, true},
-    {"rm_3", room_no::rm_3, R::DifficultyChooser, true},
-    {"rm_4", room_no::rm_4, R::DifficultyChooser, true},
-    {"rm_5", room_no::rm_5, R::DifficultyChooser, true},
-    {"rm_6", room_no::rm_6, R::DifficultyChooser, true},
-    {"rm_7", room_no::rm_7, R::DifficultyChooser, true},
-    {"rm_8", room_no::rm_8, R::DifficultyChooser, true},
-    {"rm_FIN", room_no::rm_FIN, R::DifficultyChooser, true},
-    {"rm_arena", room_no::rm_arena, R::UpgradeShop, true},
-    {"rm_tut", room_no::rm_tut, R::None, true},
-    {"rm_2_1", room_no::rm_2_1, R::DifficultyChooser, true},
-    {"rm_2_2", room_no::rm_2_2, R::DifficultyChooser, true},
-    {"rm_2_3", room_no::rm_2_3, R::DifficultyChooser, true},
-    {"rm_2_4", room_no::rm_2_4, R::DifficultyChooser, true},
-    {"rm_2_5", room_no::rm_2_5, R::DifficultyChooser, true},
-    {"rm_start", room_no::rm_start, R::None, false},
-}};
-
-// Routed or recorded: the numbers that whichroom and lastrm can hold.
-bool bears_number(const WhichroomRow& row) { return row.route != R::None || row.records_lastrm; }
 
 // Note that World::count(kNoType) counts every instance, hence the guard.
 bool type_open(const engine::World& world, const char* name) {
@@ -71,35 +50,6 @@ constexpr const char* kChooserType = "obj_diffchooser";
 constexpr const char* kShopType = "obj_rpgchooser";
 
 }  // namespace
-
-std::span<const WhichroomRow> whichroom_table() { return kWhichroom; }
-
-const WhichroomRow* whichroom_row(std::string_view room) {
-  for (const WhichroomRow& row : kWhichroom)
-    if (row.room == room) return &row;
-  return nullptr;
-}
-
-const WhichroomRow* whichroom_row(int number) {
-  for (const WhichroomRow& row : kWhichroom)
-    if (row.number == number) return &row;
-  return nullptr;
-}
-
-int room_number(std::string_view room) {
-  const WhichroomRow* row = whichroom_row(room);
-  return row && bears_number(*row) ? row->number : -1;
-}
-
-std::string_view room_of_number(int number) {
-  const WhichroomRow* row = whichroom_row(number);
-  return row && bears_number(*row) ? row->room : std::string_view{};
-}
-
-RouteEnd route_for(int whichroom) {
-  const WhichroomRow* row = whichroom_row(whichroom);
-  return row && row->route != R::None ? row->route : R::DifficultyChooser;
-}
 
 bool difficulty_chooser_open(const engine::World& world) { return type_open(world, kChooserType); }
 
@@ -169,7 +119,7 @@ void obj_rmtrans::act_on_white() {
   const double vx = w.view().x, vy = w.view().y;
   if (in_mode(kArenaShop)) {
     // The shop leaves only by changing the room, so the mode stays and the test repeats.
-    if (!open_shop(w, vx, vy)) settle_idle();
+    if (!open_shop(w, vx, vy)) enter_arena_without_shop();
     return;
   }
   if (in_mode(kRestart)) {
@@ -193,13 +143,30 @@ void obj_rmtrans::act_on_white() {
       return;
     }
     case RouteEnd::UpgradeShop:
-      if (!open_shop(w, vx, vy)) settle_idle();
+      if (!open_shop(w, vx, vy)) enter_arena_without_shop();
       return;
     case RouteEnd::DifficultyChooser:
     case RouteEnd::None:
       if (!open_chooser(w, vx, vy)) settle_idle();
       return;
   }
+}
+
+void obj_rmtrans::enter_arena_without_shop() {
+  engine::World& w = world();
+  // Until the upgrade shop is in the game, the arena's route goes straight into a run with what
+  // has been bought so far.
+  if (type_named(kShopType) != engine::kNoType) {
+    settle_idle();
+    return;
+  }
+  engine::log_line("the upgrade shop is not built yet: the arena route enters rm_arena directly");
+  tend = kIdle;
+  if (!w.goto_room("rm_arena")) {
+    settle_idle();
+    return;
+  }
+  leaving_ = true;
 }
 
 void obj_rmtrans::on_draw_overlay() {

@@ -1,10 +1,12 @@
 #include "game/frontend/save.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include <spdlog/spdlog.h>
@@ -140,7 +142,9 @@ void drop_unreadable_keys(engine::IniFile& ini) {
 std::optional<std::string> read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 std::string damaged_name(const std::string& path, int n) {
@@ -153,37 +157,124 @@ bool file_exists(const std::string& path) {
 }
 
 // Keeps the player's bytes before the first overwrite; a copy with the same bytes already
-// aside is not made twice.
-void keep_damaged_copy(const std::string& path) {
+// aside is not made twice. False when they could not be kept.
+bool keep_damaged_copy(const std::string& path) {
   const std::optional<std::string> bytes = read_bytes(path);
-  if (!bytes) return;
+  if (!bytes) return false;
   for (int n = 0;; ++n) {
     const std::string candidate = damaged_name(path, n);
     if (!file_exists(candidate)) {
-      if (engine::write_file_atomic(candidate, *bytes)) {
+      std::string error;
+      if (engine::write_file_atomic(candidate, *bytes, &error)) {
         spdlog::warn("{} was damaged; its old contents are kept in {}", path, candidate);
-      } else {
-        spdlog::warn("{} was damaged and could not be copied to {}", path, candidate);
+        return true;
       }
-      return;
+      spdlog::warn("{} was damaged and could not be copied aside ({}); it is not overwritten", path, error);
+      return false;
     }
-    if (read_bytes(candidate) == bytes) return;
+    if (read_bytes(candidate) == bytes) return true;
   }
 }
 
-// Every writer goes through here: load, set damage aside, edit, save atomically.
+// What the game knows of one save file over the run.
+struct SaveState {
+  // A read failed: the file is left alone until a read succeeds, since what is in memory did
+  // not come from it.
+  bool held = false;
+  std::string reason;
+  bool notice_pending = false;  // the title screen has not told the player yet
+  std::string logged_damage;    // the bad lines last logged, so each damage is logged once
+  std::string logged_write_error;
+};
+
+SaveState& state_of(const std::string& path) {
+  static std::map<std::string, SaveState> states;
+  return states[path];
+}
+
+void hold(SaveState& st, const std::string& path, const std::string& reason) {
+  if (st.held && st.reason == reason) return;
+  st.held = true;
+  st.reason = reason;
+  st.notice_pending = true;
+  st.logged_write_error.clear();
+  spdlog::warn("{} cannot be read ({}); the game plays on from the defaults and writes nothing over it "
+               "until it can be read",
+               path, reason);
+}
+
+void log_write_error_once(SaveState& st, const std::string& text) {
+  if (st.logged_write_error == text) return;
+  st.logged_write_error = text;
+  spdlog::warn("{}", text);
+}
+
+// Logs the lines and values of a file that do not read, once for each damage.
+void note_damage(SaveState& st, const std::string& path, const engine::IniFile& ini) {
+  std::vector<std::string> faults;
+  for (const engine::IniFile::BadLine& b : ini.bad_lines())
+    faults.push_back("line " + std::to_string(b.number) + " \"" + b.excerpt + "\"");
+  for (const std::string& key : ini.keys(kSaveSection)) {
+    bool readable = true;
+    if (is_number_key(key)) stored_number(ini, key, readable);
+    if (!readable) faults.push_back("\"" + key + "\" is not a number");
+  }
+  std::string signature;
+  for (const std::string& f : faults) signature += f + "\n";
+  if (signature == st.logged_damage) return;
+  st.logged_damage = signature;
+  if (faults.empty()) return;
+  constexpr std::size_t kMaxListed = 8;
+  std::string list;
+  for (std::size_t i = 0; i < faults.size() && i < kMaxListed; ++i) list += (i ? "; " : "") + faults[i];
+  if (faults.size() > kMaxListed) list += "; and " + std::to_string(faults.size() - kMaxListed) + " more";
+  spdlog::warn("{}: {} part(s) do not read and are left out, the rest is kept: {}", path, faults.size(), list);
+}
+
+// Every writer goes through here: load, set damage aside, edit, save atomically. A file that
+// cannot be read is never written over.
 template <class Edit>
 void write_save(const std::string& path, Edit&& edit) {
+  SaveState& st = state_of(path);
+  if (st.held) {
+    log_write_error_once(st, "not saving: " + path + " could not be read (" + st.reason + "), so it is left as it is");
+    return;
+  }
   engine::IniFile ini;
   ini.load(path);
-  const bool unparsed = ini.damaged();
-  if (unparsed || has_unreadable_key(ini)) {
-    if (file_exists(path)) keep_damaged_copy(path);
-    if (unparsed) ini = engine::IniFile{};
-    else drop_unreadable_keys(ini);
+  if (ini.unreadable()) {
+    hold(st, path, ini.read_error());
+    log_write_error_once(st, "not saving: " + path + " could not be read (" + st.reason + "), so it is left as it is");
+    return;
+  }
+  note_damage(st, path, ini);
+  if (ini.damaged() || has_unreadable_key(ini)) {
+    if (!keep_damaged_copy(path)) return;
+    drop_unreadable_keys(ini);
   }
   edit(ini);
-  ini.save_as(path);
+  std::string error;
+  if (engine::write_file_atomic(path, ini.to_string(), &error)) st.logged_write_error.clear();
+  else log_write_error_once(st, error);
+}
+
+// A read of the file: its keys, or nothing (and the file held back) when it cannot be read.
+engine::IniFile read_save(const std::string& path, bool& was_held) {
+  SaveState& st = state_of(path);
+  was_held = st.held;
+  engine::IniFile ini;
+  ini.load(path);
+  if (ini.unreadable()) {
+    hold(st, path, ini.read_error());
+    return engine::IniFile{};
+  }
+  if (st.held) {
+    st.held = false;
+    st.notice_pending = false;
+    spdlog::info("{} can be read again; it is saved again from now on", path);
+  }
+  note_damage(st, path, ini);
+  return ini;
 }
 
 // A typed name is outside input: control characters never reach the file.
@@ -245,9 +336,13 @@ std::string save_path(const engine::Platform& platform) {
 }
 
 void save_read(const std::string& path, SaveRead which) {
-  engine::IniFile ini;
-  ini.load(path);
+  bool was_held = false;
+  const engine::IniFile ini = read_save(path, was_held);
   read_keys(ini, which, G());
+  // The menu's read keeps "iniextra4" because memory and file agree when the menu opens; after
+  // a read that failed they do not, so the file's value is taken.
+  if (was_held && !state_of(path).held && which == SaveRead::MenuOpening)
+    read_key(ini, kSaveKeys[kExtra4Index], G());
 }
 
 void scr_save_ini(const std::string& path) {
@@ -271,6 +366,10 @@ void scr_save_ini(const std::string& path) {
 }
 
 void save_reset(const std::string& path) {
+  // The globals hold the defaults whatever the disk does with the file.
+  for (int i = 0; i < kSaveKeyCount; ++i) {
+    if (save_read_covers(SaveRead::Load, i)) set_save_default(G(), kSaveKeys[i]);
+  }
   write_save(path, [](engine::IniFile& ini) {
     Globals defaults;
     for (int i = 0; i < kSaveKeyCount; ++i) {
@@ -278,9 +377,6 @@ void save_reset(const std::string& path) {
       set_save_default(defaults, kSaveKeys[i]);
       write_key(ini, kSaveKeys[i], defaults);
     }
-    // Read back from what is being written, so the globals hold the defaults even if the
-    // disk then refuses the file.
-    read_keys(ini, SaveRead::Load, G());
   });
 }
 
@@ -295,9 +391,19 @@ void save_write_exist(const std::string& path) {
 }
 
 double save_read_exist(const std::string& path) {
-  engine::IniFile ini;
-  ini.load(path);
-  return read_number(ini, kSaveExistKey, 0);
+  bool was_held = false;
+  return read_number(read_save(path, was_held), kSaveExistKey, 0);
+}
+
+bool save_held(const std::string& path) { return state_of(path).held; }
+
+std::string save_take_notice(const std::string& path) {
+  SaveState& st = state_of(path);
+  if (!st.held || !st.notice_pending) return "";
+  st.notice_pending = false;
+  std::string reason = st.reason;
+  for (char& c : reason) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "the save could not be read (" + reason + "): it is left as it is, and nothing is saved until it can be read";
 }
 
 std::string damaged_copy_path(const std::string& path) {
@@ -314,5 +420,7 @@ void save_write_global(const engine::Platform& platform, std::string_view key) {
 }
 void save_write_exist(const engine::Platform& platform) { save_write_exist(save_path(platform)); }
 double save_read_exist(const engine::Platform& platform) { return save_read_exist(save_path(platform)); }
+bool save_held(const engine::Platform& platform) { return save_held(save_path(platform)); }
+std::string save_take_notice(const engine::Platform& platform) { return save_take_notice(save_path(platform)); }
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #pragma once
 // The save file "save.ini" in the working directory: one section "save", the 50 keys of the
-// whole-file write in a fixed order, and the mark "exist". Every reader takes a key's default
-// when the key is missing or unreadable, so a damaged file never stops the game; before a
-// damaged file is first overwritten its bytes are copied aside ("save.ini.damaged").
+// whole-file write in a fixed order, and the mark "exist". The file is read key by key: every
+// line that reads keeps its value, a key that is missing or does not read takes its default,
+// and what did not read is logged once. Before a damaged file is first overwritten its bytes are
+// copied aside ("save.ini.damaged"). A file that cannot be read at all (no permission, an I/O
+// error, a folder in its place) is held back: the game plays on from the defaults in memory and
+// writes nothing over it until a read of it succeeds; the title screen says so once.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +77,13 @@ void save_write_exist(const engine::Platform& platform);
 // "exist" as stored, 0 when missing or unreadable (the "load" decision).
 double save_read_exist(const std::string& path);
 double save_read_exist(const engine::Platform& platform);
+
+// Whether the file is held back: its last read failed, so no write goes to it.
+bool save_held(const std::string& path);
+bool save_held(const engine::Platform& platform);
+// The sentence the title screen shows once after a read failed, then "" until it fails anew.
+std::string save_take_notice(const std::string& path);
+std::string save_take_notice(const engine::Platform& platform);
 
 // Where the bytes of a newly damaged file would go: "<path>.damaged", or "<path>.damaged.N"
 // (N = 1, 2, ...), the first such name that does not exist yet. A damaged file whose bytes are

@@ -5,6 +5,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
+#include "game/frontend/options.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
 
@@ -89,6 +90,7 @@ void program_start(engine::World& w, obj_startkestrovan* boot) {
   engine::Platform& platform = w.platform();
   Globals& gl = G();
   save_read(platform, SaveRead::ProgramStart);
+  load_web_pages(w);
   gl.gamepadenable = 0;
   gl.gamepad_recenter = 0;
   gl.use_surface = 0;

@@ -27,9 +27,11 @@ constexpr double kMaxFrame = 16;  // one frame per first-world win
 // The red look's three copies lean toward the camera focus by these shares of the distance.
 constexpr double kRedShare = 1.0 / 15, kGreenShare = 1.0 / 20, kBlueShare = 1.0 / 25;
 
-// A hint: a band across the room under the hero, and its text in it.
-constexpr double kBandHalfWidthPx = 5000, kBandTopPx = 22, kBandBottomPx = 82, kBandAlpha = 0.6;
-constexpr double kHintTextBelowPx = 50, kHintTextScale = 1.5;
+// A hint: its text on a band of the background's colour, above the hero and clear of the gates'
+// labels, records and win marks (up to 210 pixels above a gate), so that it hides neither the
+// gates nor the floor. The band reaches just past the text; the text keeps inside the view.
+constexpr double kBandMarginPx = 24, kBandHalfHeightPx = 30, kBandAlpha = 0.6;
+constexpr double kHintAboveHeroPx = 290, kHintTextScale = 1.5;
 constexpr double kArenaWins = 8, kFinalWins = 16;
 
 // The win marks: yellow for a win, faint white for none.
@@ -81,16 +83,25 @@ void obj_scoreboard::draw_hint(const char* text, double strength) const {
   const PLAYER* hero = world().first<PLAYER>();
   if (!hero || strength <= 0) return;
   engine::Renderer& g = world().gfx();
-  g.draw_rect_color(hero->x - kBandHalfWidthPx, hero->y + kBandTopPx, hero->x + kBandHalfWidthPx,
-                    hero->y + kBandBottomPx, G().bgcol, kBandAlpha * strength, false);
   engine::TextStyle st;
   st.font = "font_hp_ios";
   st.halign = engine::HAlign::Center;
   st.valign = engine::VAlign::Middle;
   st.xscale = st.yscale = kHintTextScale;
+  const double half = g.text_width(text, st) / 2 + kBandMarginPx;
+  const engine::View& view = world().view();
+  double cx = hero->x;
+  if (view.w > 2 * half)
+    cx = std::clamp(cx, view.x + half, view.x + view.w - half);
+  else
+    cx = view.x + view.w / 2;
+  const double cy = std::clamp(hero->y - kHintAboveHeroPx, view.y + 2 * kBandHalfHeightPx,
+                               view.y + view.h - 2 * kBandHalfHeightPx);
+  g.draw_rect_color(cx - half, cy - kBandHalfHeightPx, cx + half, cy + kBandHalfHeightPx, G().bgcol,
+                    kBandAlpha * strength, false);
   g.set_color(engine::col_white);
   g.set_alpha(strength);
-  g.draw_text(hero->x, hero->y + kHintTextBelowPx, text, st);
+  g.draw_text(cx, cy, text, st);
 }
 
 void obj_scoreboard::dump_fields(nlohmann::json& out) const {

@@ -1,31 +1,29 @@
-// The road of one level through the real binary, as a player plays it: the scripted keys and
-// pointer presses of data/input/road_rm1.txt from the program's start (no --room), through the
-// logo, the title's "load" of a played save, the hub, the greed gate, the chooser's okay, rm_1
-// won and its exit gate, back to the hub. What counts is what a player keeps: the win in
-// "save.ini" and the hub he stands in.
+// Every road of data/input/roads/ through the real binary, as a player plays it: the scripted
+// keys and pointer presses from the program's start (no --room), through the title, the hub, a
+// gate and the room won, back to a hub. What counts is what a player keeps: the room he ends in
+// and what "save.ini" holds. The header of each file says how to play it
+// (tests/game_road/road_recorder.h).
 #include <sys/wait.h>
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-const std::string kScript = std::string(YORVA_SOURCE_DATA_DIR) + "/input/road_rm1.txt";
-// The save the script was recorded from: the intro won, and "exist", so "load" leads to the hub.
-const char* const kPlayedSave = "[save]\niniwonrmtut=1\nexist=1\n";
-// Steps the hero gets in the hub after arriving, before the run ends.
-constexpr long kHubSteps = 30;
+namespace fs = std::filesystem;
 
-std::string read_text(const std::string& path) {
+const fs::path kRoads = fs::path(YORVA_SOURCE_DATA_DIR) / "input" / "roads";
+
+std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -47,48 +45,108 @@ int run_in(const std::string& dir, const std::string& args, std::string& out) {
 // A key of the save's one section, as text; empty when missing.
 std::string save_value(const std::string& ini, const std::string& key) {
   std::smatch m;
-  if (std::regex_search(ini, m, std::regex("(^|\n)" + key + "=([^\r\n]*)"))) return m[2];
+  if (std::regex_search(ini, m, std::regex("(^|\n)" + key + "=\"?([^\"\r\n]*)"))) return m[2];
   return "";
 }
 
-TEST(Road, TheScriptedRoadFromTheTitleWinsRm1AndComesBackToTheHub) {
-  const std::string script = read_text(kScript);
-  ASSERT_FALSE(script.empty()) << kScript;
-  // The recorder notes the step at which the hub is reached again.
-  std::smatch hub;
-  ASSERT_TRUE(std::regex_search(script, hub, std::regex("# steps:.* hub ([0-9]+)"))) << "no step marks in " << kScript;
-  const long frames = std::stol(hub[1]) + kHubSteps;
+// One header line's value ("# save: ..."); empty when missing.
+std::string header(const std::string& text, const std::string& name) {
+  std::smatch m;
+  if (std::regex_search(text, m, std::regex("(^|\n)# " + name + ": *([^\r\n]*)"))) return m[2];
+  return "";
+}
 
-  std::string tmpl = (std::filesystem::temp_directory_path() / "yorva-road-XXXXXX").string();
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Whether save.ini's `key` passes "KEY=V", "KEY>=V" or "KEY>V"; a failure message otherwise.
+std::string check_key(const std::string& ini, const std::string& clause) {
+  std::smatch m;
+  if (!std::regex_match(clause, m, std::regex("([A-Za-z0-9_]+)(>=|>|=)(.*)"))) return "bad check '" + clause + "'";
+  const std::string key = m[1], op = m[2], want = m[3];
+  const std::string got = save_value(ini, key);
+  if (got.empty()) return key + " is missing from save.ini";
+  if (op == "=") {
+    char* end = nullptr;
+    const double w = std::strtod(want.c_str(), &end);
+    const bool numeric = end && *end == '\0' && !want.empty();
+    if (numeric ? std::strtod(got.c_str(), nullptr) == w : got == want) return "";
+  } else {
+    const double g = std::strtod(got.c_str(), nullptr), w = std::strtod(want.c_str(), nullptr);
+    if (op == ">=" ? g >= w : g > w) return "";
+  }
+  return key + " is " + got + ", wanted " + op + want;
+}
+
+std::vector<std::string> road_names() {
+  std::vector<std::string> names;
+  if (fs::is_directory(kRoads))
+    for (const auto& e : fs::directory_iterator(kRoads))
+      if (e.path().extension() == ".txt") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Roads : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Roads, TheRoadFromTheProgramsStartEndsInItsHubWithItsWinSaved) {
+  const fs::path script = kRoads / (GetParam() + ".txt");
+  const std::string text = read_text(script);
+  const std::string save = header(text, "save"), frames = header(text, "frames"), expect = header(text, "expect");
+  ASSERT_FALSE(save.empty()) << script << ": no '# save:' line";
+  ASSERT_FALSE(frames.empty()) << script << ": no '# frames:' line";
+  const std::vector<std::string> checks = words(expect);
+  ASSERT_FALSE(checks.empty()) << script << ": no '# expect:' line";
+
+  std::string tmpl = (fs::temp_directory_path() / "yorva-road-XXXXXX").string();
   const std::string dir = mkdtemp(tmpl.data());
-  std::ofstream(dir + "/save.ini") << kPlayedSave;
+  if (save != "none") {
+    std::ofstream ini(dir + "/save.ini");
+    ini << "[save]\n";
+    for (const std::string& kv : words(save)) ini << kv << "\n";
+  }
 
   std::string out;
-  const int code = run_in(dir,
-                          "--headless --frames " + std::to_string(frames) + " --input '" + kScript +
-                              "' --dump",
-                          out);
+  const int code = run_in(dir, "--headless --frames " + frames + " --input '" + script.string() + "' --dump", out);
   ASSERT_EQ(code, 0) << out;
-  const auto start = out.find('{');
-  ASSERT_NE(start, std::string::npos) << out;
+  // The dump is the last line the run prints.
+  ASSERT_FALSE(out.empty());
+  const size_t line = out.rfind("\n{");
+  const size_t start = out.front() == '{' && line == std::string::npos ? 0 : line + 1;
+  ASSERT_TRUE(line != std::string::npos || out.front() == '{') << out;
   const nlohmann::json dump = nlohmann::json::parse(out.substr(start));
+  EXPECT_EQ(dump["room"], checks[0]) << "the room the road ends in";
+  int heroes = 0;
+  for (const nlohmann::json& in : dump["instances"]) heroes += in["type"] == "PLAYER";
+  EXPECT_EQ(heroes, 1) << "the hero stands in the room at the end";
 
-  EXPECT_EQ(dump["room"], "rm_hub");
-  const nlohmann::json& g = dump["globals"];
-  EXPECT_EQ(g["wonrm1"], 1) << "won on okay";
-  EXPECT_EQ(g["lastrm"], 7) << "rm_1 was the room left";
-  EXPECT_EQ(g["roomdiff"], 1);
-  double greed_x = NAN, hero_x = NAN;
-  for (const nlohmann::json& in : dump["instances"]) {
-    if (in["type"] == "obj_hubgate2") greed_x = in["x"];
-    if (in["type"] == "PLAYER") hero_x = in["x"];
+  const std::string ini = read_text(fs::path(dir) / "save.ini");
+  for (size_t i = 1; i < checks.size(); ++i) {
+    const std::string fault = check_key(ini, checks[i]);
+    EXPECT_TRUE(fault.empty()) << fault << "\n" << ini;
   }
-  EXPECT_NEAR(hero_x, greed_x, 1) << "the hero comes back at the level's gate";
-
-  const std::string ini = read_text(dir + "/save.ini");
-  EXPECT_EQ(save_value(ini, "iniwonrm1"), "1") << ini;
   EXPECT_EQ(save_value(ini, "exist"), "1");
-  std::filesystem::remove_all(dir);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, Roads, ::testing::ValuesIn(road_names()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+TEST(RoadsFolder, HoldsARoadForEveryBuiltLevel) {
+  // A road per room a player can finish, for every such room that has its data file. rm_FIN is
+  // left to its ending cinematic's work: its road runs through the ending back to the hub, so it
+  // joins this list with the ending.
+  for (const char* room : {"rm_1", "rm_2", "rm_3", "rm_4", "rm_5", "rm_6", "rm_7", "rm_8", "rm_intro", "rm_arena",
+                           "rm_ballpit", "rm_2_1", "rm_2_2", "rm_2_3", "rm_2_4", "rm_2_5"}) {
+    const fs::path data = fs::path(YORVA_SOURCE_DATA_DIR) / "rooms" / (std::string(room) + ".json");
+    if (fs::exists(data)) {
+      EXPECT_TRUE(fs::exists(kRoads / (std::string(room) + ".txt"))) << room << " has no road";
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "engine/platform/log.h"
 #include "temp_dir.h"
@@ -196,20 +201,26 @@ TEST_F(IniTest, MissingFileIsEmptyAndNotDamaged) {
   EXPECT_FALSE(ini.damaged());
 }
 
-TEST_F(IniTest, UnreadableFilesReadAsEmptyAndSayDamaged) {
+// A bad line costs only itself: every line that reads as a key keeps its value.
+TEST_F(IniTest, BadLinesAreDroppedOneByOneAndTheRestReads) {
   const struct {
     const char* what;
     std::string bytes;
+    Strings kept;               // keys of [save] that read, in order
+    std::vector<int> bad_lines;  // 1-based numbers of the dropped lines
   } cases[] = {
-      {"cut inside a key", "[save]\niniwonrm1=2\ninitimerm1=1234.5\ninitim"},
-      {"cut inside a section name", "[save]\niniwonrm1=2\n[sa"},
-      {"NUL bytes", std::string("[save]\niniwonrm1=2\n\0\0\0\0", 24)},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-      {"invalid UTF-8", "[save]\niniwonrm1=\xFF\xFE\n"},
-      {"overlong UTF-8", "[save]\nk=\xC0\xAF\n"},
-      {"text that is not INI", "hello world\n"},
-      {"key with no name", "[save]\n=5\n"},
-      {"text after a section", "[save] junk\nk=1\n"},
+      {"cut inside a key", "[save]\niniwonrm1=2\ninitimerm1=1234.5\ninitim", {"iniwonrm1", "initimerm1"}, {4}},
+      {"cut inside a section name", "[save]\niniwonrm1=2\n[sa", {"iniwonrm1"}, {3}},
+      {"NUL bytes on their own line", std::string("[save]\niniwonrm1=2\n\0\0\0\0", 24), {"iniwonrm1"}, {3}},
+      {"NUL inside one value", std::string("[save]\na=1\nb=x\0y\nc=3\n", 21), {"a", "c"}, {3}},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}, {1, 2, 3, 4}},
+      {"invalid UTF-8", "[save]\niniwonrm1=\xFF\xFE\nk=1\n", {"k"}, {2}},
+      {"overlong UTF-8", "[save]\nk=\xC0\xAF\nj=2\n", {"j"}, {2}},
+      {"text that is not INI", "hello world\n[save]\nk=1\n", {"k"}, {1}},
+      {"a line without =", "[save]\na=1\njust words\nb=2\n", {"a", "b"}, {3}},
+      {"key with no name", "[save]\n=5\nk=1\n", {"k"}, {2}},
+      // Under a header that does not read, keys cannot be placed: they wait for the next header.
+      {"text after a section", "[save] junk\nk=1\n[save]\nj=2\n", {"j"}, {1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,19 +229,106 @@ TEST_F(IniTest, UnreadableFilesReadAsEmptyAndSayDamaged) {
     EXPECT_FALSE(ini.load(path("save.ini")));
     EXPECT_TRUE(ini.exists());
     EXPECT_TRUE(ini.damaged());
-    EXPECT_TRUE(ini.keys("save").empty());
-    EXPECT_FALSE(ini.has_key("save", "iniwonrm1"));
-    EXPECT_EQ(ini.read_real("save", "iniwonrm1", 0), 0);
-    EXPECT_EQ(ini.read_string("save", "k", "def"), "def");
+    EXPECT_FALSE(ini.unreadable());
+    EXPECT_EQ(ini.keys("save"), c.kept);
+    std::vector<int> numbers;
+    for (const IniFile::BadLine& b : ini.bad_lines()) {
+      numbers.push_back(b.number);
+      EXPECT_LE(b.excerpt.size(), 43u);
+      for (char ch : b.excerpt) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "printable only";
+    }
+    EXPECT_EQ(numbers, c.bad_lines);
+    if (!c.kept.empty()) {
+      EXPECT_TRUE(ini.has_key("save", c.kept.back()));
+    }
   }
 }
 
-TEST_F(IniTest, AFolderInPlaceOfTheFileIsDamaged) {
+TEST_F(IniTest, ABadLineIsQuotedShortly) {
+  write("save.ini", "[save]\n" + std::string(10'000'000, 'x') + "\nk=1\n");
+  IniFile ini;
+  EXPECT_FALSE(ini.load(path("save.ini")));
+  ASSERT_EQ(ini.bad_lines().size(), 1u);
+  EXPECT_EQ(ini.bad_lines()[0].number, 2);
+  EXPECT_EQ(ini.bad_lines()[0].excerpt, std::string(40, 'x') + "...");
+  EXPECT_EQ(ini.read_real("save", "k", 0), 1);
+}
+
+TEST_F(IniTest, AFolderInPlaceOfTheFileIsUnreadable) {
   std::filesystem::create_directory(path("save.ini"));
   IniFile ini;
   EXPECT_FALSE(ini.load(path("save.ini")));
   EXPECT_TRUE(ini.exists());
-  EXPECT_TRUE(ini.damaged());
+  EXPECT_TRUE(ini.unreadable());
+  EXPECT_FALSE(ini.damaged());
+  EXPECT_EQ(ini.read_error(), std::strerror(EISDIR));
+  EXPECT_TRUE(ini.keys("save").empty());
+}
+
+// Root reads every file, so the load runs in a child that has given up root.
+TEST_F(IniTest, AFileWithoutReadPermissionIsUnreadable) {
+  write("save.ini", "[save]\nk=1\n");
+  std::filesystem::permissions(path("save.ini"), std::filesystem::perms::none);
+  std::filesystem::permissions(dir_, std::filesystem::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    IniFile ini;
+    const bool loaded = ini.load(path("save.ini"));
+    ::_exit(!loaded && ini.unreadable() && ini.read_error() == std::strerror(EACCES) && !ini.has_key("save", "k") ? 0 : 11);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::filesystem::permissions(path("save.ini"), std::filesystem::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What other INI writers put in a file reads as they meant it.
+TEST_F(IniTest, OtherWritersNumbersReadAsNumbers) {
+  write("save.ini",
+        "\xEF\xBB\xBF[save]\r\n"
+        "iniwonrm1 = \"2.000000\"\r\n"
+        "initimerm1=\"61234.500000\"\r\n"
+        "inimaxarena  =  17  \r\n"
+        "\tinisndtog\t=\t0\r\n"
+        "padded=\" 3 \"\r\n"
+        "ininickname=\"bob\"\r\n"
+        "half=\"4\r\n"
+        "word=\"four\"\r\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  EXPECT_EQ(ini.read_real("save", "iniwonrm1", -1), 2);
+  EXPECT_EQ(ini.read_real("save", "initimerm1", -1), 61234.5);
+  EXPECT_EQ(ini.read_real("save", "inimaxarena", -1), 17);
+  EXPECT_EQ(ini.read_real("save", "inisndtog", -1), 0);
+  EXPECT_EQ(ini.read_real("save", "padded", -1), 3);
+  EXPECT_EQ(ini.read_string("save", "ininickname", ""), "bob");
+  EXPECT_EQ(ini.read_real("save", "half", -1), -1) << "one quote is not a quoted number";
+  EXPECT_EQ(ini.read_real("save", "word", -1), -1);
+  EXPECT_EQ(ini.keys("save").front(), "iniwonrm1") << "the byte-order mark is not part of the header";
+}
+
+// Two files joined end to end: the second one's byte-order mark is no part of its first line.
+TEST_F(IniTest, FilesJoinedEndToEndReadAsOneAndWriteBackTheSame) {
+  write("save.ini", "\xEF\xBB\xBFk0=0\n[save]\na=1\n\xEF\xBB\xBFk1=1\r\n\xEF\xBB\xBF[save]\nb=2\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  EXPECT_EQ(ini.keys(""), (Strings{"k0"}));
+  EXPECT_EQ(ini.keys("save"), (Strings{"a", "k1", "b"}));
+  IniFile again;
+  again.load_text(ini.to_string());
+  EXPECT_FALSE(again.damaged());
+  EXPECT_EQ(again.to_string(), ini.to_string());
+}
+
+TEST_F(IniTest, ALaterLineForTheSameKeyWinsAndKeepsTheFirstPlace) {
+  write("save.ini", "[save]\na=1\nb=2\na=3\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  EXPECT_EQ(ini.keys("save"), (Strings{"a", "b"}));
+  EXPECT_EQ(ini.read_real("save", "a", 0), 3);
 }
 
 TEST_F(IniTest, OrdinaryFileVariantsParse) {
@@ -363,6 +461,62 @@ TEST_F(IniTest, FailedWritesReturnFalseAndLeaveTheOldFileWhole) {
   EXPECT_EQ(read(long_name), old_text);
   EXPECT_EQ(read("folder/inside"), "x");
   EXPECT_EQ(entries(), (Strings{"folder", long_name}));
+}
+
+TEST_F(IniTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+  std::filesystem::create_directory(path("synced"));
+  write("synced/save.ini", "[save]\nk=1\n");
+  std::filesystem::create_symlink("synced/save.ini", path("save.ini"));
+  ASSERT_TRUE(engine::write_file_atomic(path("save.ini"), "[save]\nk=2\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("save.ini"))) << "the link stays a link";
+  EXPECT_EQ(read("synced/save.ini"), "[save]\nk=2\n");
+  EXPECT_EQ(entries(), (Strings{"save.ini", "synced"})) << "no temporary file beside the link";
+
+  // A chain of links, one of them absolute, ends at the same file.
+  std::filesystem::create_symlink(path("save.ini"), path("again.ini"));
+  EXPECT_EQ(engine::resolve_links(path("again.ini")), path("synced/save.ini"));
+  ASSERT_TRUE(engine::write_file_atomic(path("again.ini"), "[save]\nk=3\n"));
+  EXPECT_EQ(read("synced/save.ini"), "[save]\nk=3\n");
+
+  // A link to a file not made yet makes it, and a loop of links is refused.
+  std::filesystem::create_symlink("synced/new.ini", path("new.ini"));
+  ASSERT_TRUE(engine::write_file_atomic(path("new.ini"), "x"));
+  EXPECT_EQ(read("synced/new.ini"), "x");
+  std::filesystem::create_symlink("loop-b", path("loop-a"));
+  std::filesystem::create_symlink("loop-a", path("loop-b"));
+  std::string error;
+  EXPECT_FALSE(engine::write_file_atomic(path("loop-a"), "x", &error));
+  EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+}
+
+TEST_F(IniTest, AReadOnlyFileIsNotReplacedAndPermissionsAreKept) {
+  write("save.ini", "[save]\nk=1\n");
+  std::filesystem::permissions(path("save.ini"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::string error;
+  EXPECT_FALSE(engine::write_file_atomic(path("save.ini"), "[save]\nk=2\n", &error));
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_EQ(read("save.ini"), "[save]\nk=1\n");
+
+  std::filesystem::permissions(path("save.ini"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(engine::write_file_atomic(path("save.ini"), "[save]\nk=3\n"));
+  EXPECT_EQ(std::filesystem::status(path("save.ini")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(IniTest, TemporaryFilesOfRunsThatAreGoneAreRemovedAtTheNextSave) {
+  // A process that has ended leaves a number no live process holds.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child);
+  write("save.ini.tmp-" + gone, "half a sa");
+  write("save.ini.tmp-" + std::to_string(::getppid()), "a live process may still be writing");
+  write("save.ini.tmp-abc", "not ours");
+  write("other.ini.tmp-" + gone, "another file's");
+  ASSERT_TRUE(engine::write_file_atomic(path("save.ini"), "[save]\nk=1\n"));
+  EXPECT_EQ(entries(), (Strings{"other.ini.tmp-" + gone, "save.ini", "save.ini.tmp-" + std::to_string(::getppid()),
+                                "save.ini.tmp-abc"}));
 }
 
 TEST_F(IniTest, SaveWithoutAPathFails) {

@@ -17,6 +17,7 @@
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/frontend/router.h"
 #include "game/globals.h"
 #include "tests/game_ball/swarm_fixture.h"
 #include "tests/support/game_fixture.h"

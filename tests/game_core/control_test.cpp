@@ -11,7 +11,9 @@
 #include "game/core/companions.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
+#include "game/frontend/ctrl_pers.h"
 #include "game/frontend/menuer.h"
+#include "game/frontend/router.h"
 #include "game/globals.h"
 #include "tests/support/game_fixture.h"
 

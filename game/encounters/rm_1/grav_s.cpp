@@ -19,6 +19,7 @@ ENGINE_OBJECT(object26, engine::Instance);
 // from the air); the balls and the hero pass through it.
 ENGINE_COLLIDES(obj_grav_s, obj_wall);
 ENGINE_COLLISION(object26, obj_ball, &Enemy::enemy_hit);
+ENGINE_COLLISION(PLAYER, object26, &PLAYER::hurt_touch);
 // The members pack into a cloud and rest on the ground; the hero's own table makes them hurt it.
 ENGINE_COLLIDES(object26, object26);
 ENGINE_COLLIDES(object26, obj_wall);
