@@ -1,9 +1,10 @@
 // yorva: the game. Without --room it starts at the game's first room in a window.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/runner.h"
@@ -91,6 +92,16 @@ int main(int argc, char** argv) {
       return usage_error("unknown option \"" + a + "\"");
     }
   }
+  if (!opt.data_dir.empty()) {
+    // A folder that is not the game's data is a bad option, not a failure of the game.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(opt.data_dir, ec))
+      return usage_error("--data \"" + opt.data_dir + "\" is not a folder");
+    if (!std::filesystem::is_directory(opt.data_dir + "/rooms", ec))
+      return usage_error("--data \"" + opt.data_dir + "\" is not the game's data folder (it has no rooms/)");
+    if (::access(opt.data_dir.c_str(), R_OK | X_OK) != 0 || ::access((opt.data_dir + "/rooms").c_str(), R_OK | X_OK) != 0)
+      return usage_error("--data \"" + opt.data_dir + "\" cannot be read");
+  }
   if (opt.data_dir.empty()) opt.data_dir = engine::Platform::find_data_dir(argv[0]);
   if (opt.data_dir.empty()) return usage_error("cannot find the game's data folder (use --data)");
   opt.draw = !opt.headless || !screenshot.empty();
@@ -98,12 +109,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::ScriptedInput> script;
   if (!input_file.empty()) {
-    std::ifstream in(input_file);
-    if (!in) return usage_error("cannot read input file \"" + input_file + "\"");
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-      script = engine::ScriptedInput::parse(ss.str());
+      script = engine::ScriptedInput::load_file(input_file);
     } catch (const std::exception& e) {
       return usage_error(e.what());
     }

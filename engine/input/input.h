@@ -3,8 +3,10 @@
 // for tests and --input FILE). Key codes are the game's: letters by their upper-case character
 // code ('A' = 65), digits by theirs, and the named codes below.
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -82,12 +84,19 @@ class ScriptedInput : public InputSource {
   void move(long step, int device, double x, double y);
   void press(long step, int device, double x, double y, MouseButton b = MouseButton::Left);
   void release(long step, int device, double x, double y, MouseButton b = MouseButton::Left);
-  // Throws std::runtime_error naming the line for a malformed script.
-  static std::unique_ptr<ScriptedInput> parse(const std::string& text);
+  // Throws std::runtime_error naming the line for a malformed script: an unknown event, a
+  // number that is not finite or lies outside what the input can be (a pointer within 100000
+  // display pixels, an axis within -1 .. 1), a line longer than 4096 characters before its
+  // comment. An error quotes at most a short piece of the bad word.
+  static std::unique_ptr<ScriptedInput> parse(std::string_view text);
+  // Reads a script file in one pass, never holding its whole text; throws std::runtime_error for
+  // a file that cannot be read (a folder, no permission) as for a malformed one.
+  static std::unique_ptr<ScriptedInput> load_file(const std::string& path);
   void poll(long step, std::vector<InputEvent>& out) override;
 
  private:
-  std::vector<std::pair<long, InputEvent>> events_;
+  // A deque grows without copying what it holds: a long script costs its events once.
+  std::deque<std::pair<long, InputEvent>> events_;
   bool sorted_ = true;  // events_ in step order (same-step events keep the order they came in)
 };
 

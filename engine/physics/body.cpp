@@ -12,8 +12,15 @@ namespace engine {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegPerRad = 180.0 / kPi;
-inline float f(double v) { return static_cast<float>(v); }
+
+// A query about a place or shape that the world cannot hold finds nothing there.
+bool holdable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxPhysicsMagnitude; }
 }  // namespace
+
+// Every number on its way into Box2D passes one of these two: a value that is not finite or is
+// too large becomes a PhysicsError that names the instance and the value.
+float Body::metres(double px, const char* what) const { return physics_value(world_->px_to_m(px), what, owner_); }
+float Body::value(double v, const char* what) const { return physics_value(v, what, owner_); }
 
 Body::Body(PhysicsWorld& world, Instance& owner, b2Body* body)
     : world_(&world), owner_(&owner), body_(body) {}
@@ -26,7 +33,7 @@ double Body::x() const { return world_->m_to_px(body_->GetPosition().x); }
 double Body::y() const { return world_->m_to_px(body_->GetPosition().y); }
 
 void Body::set_position(double px, double py) {
-  body_->SetTransform(b2Vec2(f(world_->px_to_m(px)), f(world_->px_to_m(py))), body_->GetAngle());
+  body_->SetTransform(b2Vec2(metres(px, "position x"), metres(py, "position y")), body_->GetAngle());
   body_->SetAwake(true);
 }
 
@@ -34,7 +41,7 @@ double Body::vx() const { return world_->m_to_px(body_->GetLinearVelocity().x); 
 double Body::vy() const { return world_->m_to_px(body_->GetLinearVelocity().y); }
 
 void Body::set_velocity(double vx, double vy) {
-  body_->SetLinearVelocity(b2Vec2(f(world_->px_to_m(vx)), f(world_->px_to_m(vy))));
+  body_->SetLinearVelocity(b2Vec2(metres(vx, "velocity x"), metres(vy, "velocity y")));
 }
 void Body::set_vx(double v) { set_velocity(v, vy()); }
 void Body::set_vy(double v) { set_velocity(vx(), v); }
@@ -44,31 +51,37 @@ double Body::speed_y_per_step() const { return vy() / world_->room_speed; }
 double Body::speed_per_step() const { return std::hypot(vx(), vy()) / world_->room_speed; }
 
 double Body::rotation() const { return body_->GetAngle() * kDegPerRad; }
-void Body::set_rotation(double deg) { body_->SetTransform(body_->GetPosition(), f(deg / kDegPerRad)); }
+void Body::set_rotation(double deg) { body_->SetTransform(body_->GetPosition(), value(deg / kDegPerRad, "rotation")); }
 double Body::angular_velocity() const { return body_->GetAngularVelocity() * kDegPerRad; }
-void Body::set_angular_velocity(double deg_per_s) { body_->SetAngularVelocity(f(deg_per_s / kDegPerRad)); }
+void Body::set_angular_velocity(double deg_per_s) {
+  body_->SetAngularVelocity(value(deg_per_s / kDegPerRad, "angular velocity"));
+}
 
 void Body::apply_impulse(double px, double py, double ix, double iy) {
-  body_->ApplyLinearImpulse(b2Vec2(f(ix), f(iy)), b2Vec2(f(world_->px_to_m(px)), f(world_->px_to_m(py))), true);
+  body_->ApplyLinearImpulse(b2Vec2(value(ix, "impulse x"), value(iy, "impulse y")),
+                            b2Vec2(metres(px, "impulse point x"), metres(py, "impulse point y")), true);
 }
 void Body::apply_impulse_center(double ix, double iy) {
-  body_->ApplyLinearImpulseToCenter(b2Vec2(f(ix), f(iy)), true);
+  body_->ApplyLinearImpulseToCenter(b2Vec2(value(ix, "impulse x"), value(iy, "impulse y")), true);
 }
 void Body::apply_local_impulse(double lx, double ly, double ix, double iy) {
-  b2Vec2 p = body_->GetWorldPoint(b2Vec2(f(world_->px_to_m(lx)), f(world_->px_to_m(ly))));
-  b2Vec2 i = body_->GetWorldVector(b2Vec2(f(ix), f(iy)));
+  b2Vec2 p = body_->GetWorldPoint(b2Vec2(metres(lx, "impulse point x"), metres(ly, "impulse point y")));
+  b2Vec2 i = body_->GetWorldVector(b2Vec2(value(ix, "impulse x"), value(iy, "impulse y")));
   body_->ApplyLinearImpulse(i, p, true);
 }
 void Body::apply_force(double px, double py, double fx, double fy) {
-  body_->ApplyForce(b2Vec2(f(fx), f(fy)), b2Vec2(f(world_->px_to_m(px)), f(world_->px_to_m(py))), true);
+  body_->ApplyForce(b2Vec2(value(fx, "force x"), value(fy, "force y")),
+                    b2Vec2(metres(px, "force point x"), metres(py, "force point y")), true);
 }
-void Body::apply_force_center(double fx, double fy) { body_->ApplyForceToCenter(b2Vec2(f(fx), f(fy)), true); }
+void Body::apply_force_center(double fx, double fy) {
+  body_->ApplyForceToCenter(b2Vec2(value(fx, "force x"), value(fy, "force y")), true);
+}
 void Body::apply_local_force(double lx, double ly, double fx, double fy) {
-  b2Vec2 p = body_->GetWorldPoint(b2Vec2(f(world_->px_to_m(lx)), f(world_->px_to_m(ly))));
-  body_->ApplyForce(body_->GetWorldVector(b2Vec2(f(fx), f(fy))), p, true);
+  b2Vec2 p = body_->GetWorldPoint(b2Vec2(metres(lx, "force point x"), metres(ly, "force point y")));
+  body_->ApplyForce(body_->GetWorldVector(b2Vec2(value(fx, "force x"), value(fy, "force y"))), p, true);
 }
-void Body::apply_angular_impulse(double impulse) { body_->ApplyAngularImpulse(f(impulse), true); }
-void Body::apply_torque(double torque) { body_->ApplyTorque(f(torque), true); }
+void Body::apply_angular_impulse(double impulse) { body_->ApplyAngularImpulse(value(impulse, "angular impulse"), true); }
+void Body::apply_torque(double torque) { body_->ApplyTorque(value(torque, "torque"), true); }
 
 double Body::mass() const { return body_->GetMass(); }
 bool Body::awake() const { return body_->IsAwake(); }
@@ -76,9 +89,9 @@ void Body::set_awake(bool a) { body_->SetAwake(a); }
 void Body::set_fixed_rotation(bool fixed) { body_->SetFixedRotation(fixed); }
 bool Body::fixed_rotation() const { return body_->IsFixedRotation(); }
 void Body::set_bullet(bool bullet) { body_->SetBullet(bullet); }
-void Body::set_gravity_scale(double s) { body_->SetGravityScale(f(s)); }
-void Body::set_linear_damping(double d) { body_->SetLinearDamping(f(d)); }
-void Body::set_angular_damping(double d) { body_->SetAngularDamping(f(d)); }
+void Body::set_gravity_scale(double s) { body_->SetGravityScale(value(s, "gravity scale")); }
+void Body::set_linear_damping(double d) { body_->SetLinearDamping(value(d, "linear damping")); }
+void Body::set_angular_damping(double d) { body_->SetAngularDamping(value(d, "angular damping")); }
 void Body::set_sensor(bool sensor) {
   for (b2Fixture* fx : fixtures_)
     if (fx) fx->SetSensor(sensor);
@@ -98,31 +111,34 @@ void Body::raw_disable() { body_->SetEnabled(false); }
 
 int Body::add_fixture(const FixtureDef& def) {
   b2FixtureDef fd;
-  fd.density = f(def.density);
-  fd.friction = f(def.friction);
-  fd.restitution = f(def.restitution);
+  fd.density = value(def.density, "density");
+  fd.friction = value(def.friction, "friction");
+  fd.restitution = value(def.restitution, "restitution");
   fd.isSensor = def.sensor;
   b2CircleShape circle;
   b2PolygonShape poly;
   switch (def.shape) {
     case ShapeKind::Circle:
-      circle.m_radius = f(world_->px_to_m(def.radius));
-      circle.m_p.Set(f(world_->px_to_m(def.offset.x)), f(world_->px_to_m(def.offset.y)));
+      circle.m_radius = metres(def.radius, "circle radius");
+      circle.m_p.Set(metres(def.offset.x, "circle offset x"), metres(def.offset.y, "circle offset y"));
       fd.shape = &circle;
       break;
     case ShapeKind::Box:
-      poly.SetAsBox(f(world_->px_to_m(std::max(0.5, def.half_width))),
-                    f(world_->px_to_m(std::max(0.5, def.half_height))),
-                    b2Vec2(f(world_->px_to_m(def.offset.x)), f(world_->px_to_m(def.offset.y))),
-                    f(def.angle / kDegPerRad));
+      // std::max would turn a NaN size into 0.5: the check comes first.
+      metres(def.half_width, "box half width");
+      metres(def.half_height, "box half height");
+      poly.SetAsBox(metres(std::max(0.5, def.half_width), "box half width"),
+                    metres(std::max(0.5, def.half_height), "box half height"),
+                    b2Vec2(metres(def.offset.x, "box offset x"), metres(def.offset.y, "box offset y")),
+                    value(def.angle / kDegPerRad, "box angle"));
       fd.shape = &poly;
       break;
     case ShapeKind::Polygon: {
       b2Vec2 pts[b2_maxPolygonVertices];
       const int n = std::min<int>(static_cast<int>(def.points.size()), b2_maxPolygonVertices);
       for (int i = 0; i < n; ++i)
-        pts[i].Set(f(world_->px_to_m(def.points[i].x)), f(world_->px_to_m(def.points[i].y)));
-      if (n < 3) poly.SetAsBox(f(world_->px_to_m(1)), f(world_->px_to_m(1)));
+        pts[i].Set(metres(def.points[i].x, "polygon point x"), metres(def.points[i].y, "polygon point y"));
+      if (n < 3) poly.SetAsBox(metres(1, "box half width"), metres(1, "box half height"));
       else poly.Set(pts, n);
       fd.shape = &poly;
       break;
@@ -144,7 +160,8 @@ int Body::fixture_count() const {
 }
 
 bool Body::contains_point(double px, double py) const {
-  b2Vec2 p(f(world_->px_to_m(px)), f(world_->px_to_m(py)));
+  if (!holdable(world_->px_to_m(px)) || !holdable(world_->px_to_m(py))) return false;
+  b2Vec2 p(metres(px, "point x"), metres(py, "point y"));
   for (b2Fixture* fx : fixtures_)
     if (fx && fx->TestPoint(p)) return true;
   return false;
@@ -165,9 +182,10 @@ bool overlaps_shape(const std::vector<b2Fixture*>& fixtures, const b2Body* body,
 }  // namespace
 
 bool Body::touches_circle(double cx, double cy, double r) const {
+  if (!holdable(world_->px_to_m(r)) || !holdable(world_->px_to_m(cx)) || !holdable(world_->px_to_m(cy))) return false;
   b2CircleShape c;
-  c.m_radius = f(world_->px_to_m(std::max(0.01, r)));
-  c.m_p.Set(f(world_->px_to_m(cx)), f(world_->px_to_m(cy)));
+  c.m_radius = metres(std::max(0.01, r), "circle radius");
+  c.m_p.Set(metres(cx, "circle x"), metres(cy, "circle y"));
   return overlaps_shape(fixtures_, body_, c);
 }
 
@@ -176,16 +194,21 @@ bool Body::touches_rect(double x1, double y1, double x2, double y2) const {
   if (y1 > y2) std::swap(y1, y2);
   b2PolygonShape box;
   const double hw = std::max(0.01, (x2 - x1) / 2), hh = std::max(0.01, (y2 - y1) / 2);
-  box.SetAsBox(f(world_->px_to_m(hw)), f(world_->px_to_m(hh)),
-               b2Vec2(f(world_->px_to_m((x1 + x2) / 2)), f(world_->px_to_m((y1 + y2) / 2))), 0);
+  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  for (double v : {hw, hh, cx, cy})
+    if (!holdable(world_->px_to_m(v))) return false;
+  box.SetAsBox(metres(hw, "rectangle half width"), metres(hh, "rectangle half height"),
+               b2Vec2(metres(cx, "rectangle x"), metres(cy, "rectangle y")), 0);
   return overlaps_shape(fixtures_, body_, box);
 }
 
 bool Body::touches_line(double x1, double y1, double x2, double y2) const {
   if (contains_point(x1, y1) || contains_point(x2, y2)) return true;
+  for (double v : {x1, y1, x2, y2})
+    if (!holdable(world_->px_to_m(v))) return false;
   b2RayCastInput in;
-  in.p1.Set(f(world_->px_to_m(x1)), f(world_->px_to_m(y1)));
-  in.p2.Set(f(world_->px_to_m(x2)), f(world_->px_to_m(y2)));
+  in.p1.Set(metres(x1, "line x1"), metres(y1, "line y1"));
+  in.p2.Set(metres(x2, "line x2"), metres(y2, "line y2"));
   in.maxFraction = 1;
   for (b2Fixture* fx : fixtures_) {
     if (!fx) continue;

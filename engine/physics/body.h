@@ -3,7 +3,9 @@
 // pixels per second, angles degrees (a body's rotation counts clockwise, as the game's physics
 // does; drawing angles count counter-clockwise) and angular velocities degrees per second.
 // Impulses and forces pass through as the game gives them (newton-seconds and newtons at the
-// world's scale); densities are kilograms per square metre.
+// world's scale); densities are kilograms per square metre. A number the world cannot hold (not
+// finite, or beyond kMaxPhysicsMagnitude in its units) throws PhysicsError and changes nothing;
+// the shape queries answer false for such a place.
 #include <memory>
 #include <vector>
 
@@ -142,6 +144,8 @@ class Body {
  private:
   friend class PhysicsWorld;
   Body(PhysicsWorld& world, Instance& owner, b2Body* body);
+  float metres(double px, const char* what) const;  // pixels into the world's metres, checked
+  float value(double v, const char* what) const;    // any other number for the world, checked
   PhysicsWorld* world_;
   Instance* owner_;
   b2Body* body_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <unordered_set>
 
 #include <box2d/box2d.h>
@@ -34,8 +37,33 @@ class ContactFilter : public b2ContactFilter {
   }
 };
 
+float physics_value(double value, const char* what, const Instance* owner) {
+  if (std::isfinite(value) && std::fabs(value) <= kMaxPhysicsMagnitude) return static_cast<float>(value);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.6g", value);
+  throw PhysicsError(std::string("physics: ") + (owner ? owner->type_name() + ": " : std::string()) + what + " is " +
+                     shown + (std::isfinite(value) ? ", more than the world can hold" : ", not a finite number"));
+}
+
+namespace {
+// The settings a world cannot step with: a scale, rate or bound that is not a positive finite
+// number, or gravity beyond what the world holds.
+const PhysicsSettings& checked_settings(const PhysicsSettings& s) {
+  if (!(std::isfinite(s.pixels_to_metres) && s.pixels_to_metres > 0))
+    physics_value(std::isfinite(s.pixels_to_metres) ? std::numeric_limits<double>::infinity() : s.pixels_to_metres,
+                  "pixels_to_metres");
+  physics_value(1 / s.pixels_to_metres, "pixels_to_metres (its inverse)");
+  if (!(std::isfinite(s.update_rate) && s.update_rate > 0))
+    physics_value(std::isfinite(s.update_rate) ? std::numeric_limits<double>::infinity() : s.update_rate, "update_rate");
+  physics_value(s.gravity_x, "gravity x");
+  physics_value(s.gravity_y, "gravity y");
+  physics_value(s.max_translation_px, "max_translation");
+  return s;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : settings_(settings),
+    : settings_(checked_settings(settings)),
       world_(std::make_unique<b2World>(b2Vec2(static_cast<float>(settings.gravity_x),
                                               static_cast<float>(settings.gravity_y)))),
       filter_(std::make_unique<ContactFilter>()) {
@@ -46,9 +74,21 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::set_gravity(double gx, double gy) {
+  const b2Vec2 g(physics_value(gx, "gravity x"), physics_value(gy, "gravity y"));
   settings_.gravity_x = gx;
   settings_.gravity_y = gy;
-  world_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
+  world_->SetGravity(g);
+}
+
+void PhysicsWorld::set_update_rate(double rate) {
+  PhysicsSettings s = settings_;
+  s.update_rate = rate;
+  settings_ = checked_settings(s);
+}
+
+void PhysicsWorld::set_max_translation(double px) {
+  physics_value(px, "max_translation");
+  settings_.max_translation_px = px;
 }
 
 std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& def, double x,
@@ -58,17 +98,18 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
     if (f.density > 0) is_static = false;
   b2BodyDef bd;
   bd.type = def.kinematic ? b2_kinematicBody : (is_static ? b2_staticBody : b2_dynamicBody);
-  bd.position.Set(static_cast<float>(px_to_m(x)), static_cast<float>(px_to_m(y)));
-  bd.angle = static_cast<float>(rotation_deg * kPi / 180.0);
-  bd.linearDamping = static_cast<float>(def.linear_damping);
-  bd.angularDamping = static_cast<float>(def.angular_damping);
+  bd.position.Set(physics_value(px_to_m(x), "body position x", &owner), physics_value(px_to_m(y), "body position y", &owner));
+  bd.angle = physics_value(rotation_deg * kPi / 180.0, "body rotation", &owner);
+  bd.linearDamping = physics_value(def.linear_damping, "linear damping", &owner);
+  bd.angularDamping = physics_value(def.angular_damping, "angular damping", &owner);
   bd.bullet = def.bullet;
   bd.fixedRotation = def.fixed_rotation;
   bd.awake = def.awake;
-  bd.gravityScale = static_cast<float>(def.gravity_scale);
+  bd.gravityScale = physics_value(def.gravity_scale, "gravity scale", &owner);
   bd.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
   b2Body* b = world_->CreateBody(&bd);
   std::unique_ptr<Body> body(new Body(*this, owner, b));
+  // A fixture that cannot be made takes the whole body with it (the Body's destructor).
   for (auto& f : def.fixtures) body->add_fixture(f);
   return body;
 }
@@ -76,10 +117,11 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
 int PhysicsWorld::create_revolute_joint(Body& a, Body& b, const JointDef& def) {
   b2RevoluteJointDef jd;
   jd.Initialize(a.raw(), b.raw(),
-                b2Vec2(static_cast<float>(px_to_m(def.anchor_x)), static_cast<float>(px_to_m(def.anchor_y))));
+                b2Vec2(physics_value(px_to_m(def.anchor_x), "joint anchor x", &a.owner()),
+                       physics_value(px_to_m(def.anchor_y), "joint anchor y", &a.owner())));
   jd.enableLimit = def.limit;
-  jd.lowerAngle = static_cast<float>(def.lower_deg * kPi / 180.0);
-  jd.upperAngle = static_cast<float>(def.upper_deg * kPi / 180.0);
+  jd.lowerAngle = physics_value(def.lower_deg * kPi / 180.0, "joint lower angle", &a.owner());
+  jd.upperAngle = physics_value(def.upper_deg * kPi / 180.0, "joint upper angle", &a.owner());
   jd.collideConnected = def.collide_connected;
   const int id = next_joint_++;
   jd.userData.pointer = static_cast<uintptr_t>(id);
@@ -109,6 +151,7 @@ void PhysicsWorld::forget_body(b2Body* body) {
 
 void PhysicsWorld::step(double seconds) {
   contacts_.clear();
+  physics_value(seconds, "step time");
   if (paused_ || seconds <= 0) return;
   // The step's simulated time is split into equal world steps at the update rate; a room speed
   // above the rate (slow motion) takes one short world step.
@@ -159,6 +202,10 @@ void PhysicsWorld::step(double seconds) {
 }
 
 void PhysicsWorld::query_point(double x, double y, std::vector<Instance*>& out) const {
+  // No fixture holds a point that is nowhere.
+  if (!std::isfinite(px_to_m(x)) || !std::isfinite(px_to_m(y)) || std::fabs(px_to_m(x)) > kMaxPhysicsMagnitude ||
+      std::fabs(px_to_m(y)) > kMaxPhysicsMagnitude)
+    return;
   struct Query : b2QueryCallback {
     b2Vec2 p;
     std::vector<Instance*>* out;

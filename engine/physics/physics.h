@@ -3,6 +3,8 @@
 // seconds of simulated time, split into equal world steps at the world's update rate, so a room
 // speed of 960 runs the world at a sixteenth of its pace at 60.
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/physics/body.h"
@@ -11,6 +13,20 @@ class b2World;
 class b2Joint;
 
 namespace engine {
+
+// A position, velocity, size, force or setting that the world cannot hold: not a finite number,
+// or so large that Box2D's floats would overflow (their squares must fit a float). Thrown
+// before anything reaches Box2D, so the world is never left at NaN nor stopped by an assertion.
+class PhysicsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The largest size that the world takes, in its own units (metres, metres a second, newtons ...).
+inline constexpr double kMaxPhysicsMagnitude = 1e18;
+// `value` as a float for Box2D; throws PhysicsError naming `what` (and the instance's type when
+// given) when it is not finite or beyond kMaxPhysicsMagnitude.
+float physics_value(double value, const char* what, const Instance* owner = nullptr);
 
 struct PhysicsSettings {
   double pixels_to_metres = 0.1;
@@ -43,12 +59,14 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   const PhysicsSettings& settings() const { return settings_; }
-  void set_update_rate(double rate) { settings_.update_rate = rate; }
+  // Each throws PhysicsError for a value the world cannot hold (and leaves the world as it was).
+  void set_update_rate(double rate);
   void set_gravity(double gx, double gy);
-  void set_max_translation(double px) { settings_.max_translation_px = px; }
+  void set_max_translation(double px);
   void set_paused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
+  // Throws PhysicsError, making nothing, for a position, angle or shape the world cannot hold.
   std::unique_ptr<Body> create_body(Instance& owner, const BodyDef& def, double x, double y,
                                     double rotation_deg);
   // A revolute joint between two bodies; removed with either body. Returns an id.
@@ -56,6 +74,7 @@ class PhysicsWorld {
   void destroy_joint(int id);
 
   // Advances the world by `seconds` of simulated time and gathers the contacts that touch.
+  // Throws PhysicsError for a time that is not finite.
   void step(double seconds);
   const std::vector<Contact>& contacts() const { return contacts_; }
   // Every body's owner whose fixture contains the point (exact shapes).

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -38,6 +40,23 @@ bool among(const std::array<std::string_view, N>& rooms, std::string_view room) 
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::pair<std::string, RoomSetup>>& room_setups() {
+  static std::vector<std::pair<std::string, RoomSetup>> setups;
+  return setups;
+}
+}  // namespace
+
+detail::RoomSetupRegistrar::RoomSetupRegistrar(const char* room, RoomSetup setup) {
+  room_setups().emplace_back(room, setup);
+}
+
+RoomSetup room_setup(std::string_view room) {
+  for (const auto& [name, setup] : room_setups())
+    if (name == room) return setup;
+  return nullptr;
+}
 
 RoomLook room_look(std::string_view room) {
   if (room == "rm_hub") return {"snd_mus_hub", kDispNormal};
@@ -93,6 +112,7 @@ void control::on_create() {
   // Companions: the focus lives for this room; the other three outlive it once made.
   if (!w.exists<obj_camfoc>()) w.create<obj_camfoc>(hero ? hero->x : x, hero ? hero->y : y);
   make_missing_companions(w, x, y);
+  if (const RoomSetup setup = room_setup(room)) setup(w);
 
   target_x = x;
   target_y = y;

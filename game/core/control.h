@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/instance.h"
+#include "engine/core/registry.h"
 
 namespace game {
 
@@ -125,4 +126,19 @@ struct LevelTimer {
 };
 LevelTimer level_timer_for(std::string_view room, Globals& g);
 
+// What control's creation adds in one room, after its companions (rm_3's enemy clouds). The
+// room's encounter registers it beside its own types, so control names none of them:
+//   GAME_ROOM_SETUP(rm_3, make_clouds);   with void make_clouds(engine::World&)
+using RoomSetup = void (*)(engine::World&);
+// The set-up registered for a room; null when there is none.
+RoomSetup room_setup(std::string_view room);
+namespace detail {
+struct RoomSetupRegistrar {
+  RoomSetupRegistrar(const char* room, RoomSetup setup);
+};
+}  // namespace detail
+
 }  // namespace game
+
+#define GAME_ROOM_SETUP(Room, Fn) \
+  static ::game::detail::RoomSetupRegistrar ENGINE_CONCAT(game_room_setup_, Room){#Room, Fn}

@@ -92,8 +92,8 @@ class PLAYER : public engine::Instance {
   void spawn_swarm();
   void place_in_hub();
   void offer_gate_entry();
-  // The blink upgrade's step (right click / double tap teleport); not in the game yet.
-  void scr_powerup_blink() {}
+  // The blink upgrade's step: a right click (a double tap on phones) puts the hero there.
+  void scr_powerup_blink();
 };
 
 // Where the hero arrives in a hub, by the room it comes back from (lastrm): the gate it is put

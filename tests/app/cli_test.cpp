@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +54,53 @@ TEST(Cli, BadArgumentsGiveOneLineAndCodeTwo) {
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
   }
+}
+
+// Files that no run can use are refused with code 2 and a line that names the file and the fault,
+// never a crash, an abort or a quiet run with nothing in it.
+TEST(Cli, BadDataFilesAndInputsGiveCodeTwoNamingTheFault) {
+  const std::string dir = temp_dir();
+  std::filesystem::copy(YORVA_SOURCE_DATA_DIR, dir + "/data", std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory(dir + "/folder");
+  std::filesystem::create_directory(dir + "/empty");
+  const auto room_file = [&](const std::string& name, const std::string& extra, const std::string& instances) {
+    std::ofstream(dir + "/data/rooms/" + name + ".json")
+        << R"({"name": ")" << name << R"(", "width": 640, "height": 480)" << extra << R"(, "instances": [)"
+        << instances << "]}";
+  };
+  room_file("rm_overflow", R"(, "physics": {"gravity": [0, 1e400]})", "");
+  room_file("rm_heavy", R"(, "physics": {"gravity": [0, 1e308]})", "");
+  room_file("rm_tiny_speed", R"(, "speed": 1e-300)", "");
+  room_file("rm_wide_ball", "", R"({"type": "test_ball", "x": 10, "y": 10, "xscale": 1e300})");
+  room_file("rm_deep_ball", "", R"({"type": "test_ball", "x": 10, "y": 10, "depth": 1e20})");
+  std::ofstream(dir + "/nan.txt") << "0 press 0 left 100 100\n5 move 0 nan 100\n10 release 0 left 1 1\n";
+  std::ofstream(dir + "/far.txt") << "0 press 0 left 100 100\n\n\n5 move 0 1e308 100\n";
+
+  const std::string data = "--data '" + dir + "/data' ";
+  const struct {
+    std::string args;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"--headless --room rm_engine_test --frames 1 --input '" + dir + "/folder'", {"folder", "Is a directory"}},
+      {"--headless --room rm_engine_test --frames 1 --input '" + dir + "/none.txt'", {"none.txt", "No such file"}},
+      {"--headless --room rm_engine_test --frames 1 --input '" + dir + "/nan.txt'", {"line 2", "'nan'"}},
+      {"--headless --room rm_engine_test --frames 1 --input '" + dir + "/far.txt'", {"line 4", "pointer x"}},
+      {"--headless --room rm_engine_test --frames 1 --data '" + dir + "/empty'", {"empty", "not the game's data"}},
+      {"--headless --room rm_engine_test --frames 1 --data '" + dir + "/none'", {"none", "not a folder"}},
+      {data + "--headless --room rm_overflow --frames 1", {"rm_overflow.json", "number overflow"}},
+      {data + "--headless --room rm_heavy --frames 1", {"rm_heavy.json", "physics", "\"gravity\""}},
+      {data + "--headless --room rm_tiny_speed --frames 1", {"rm_tiny_speed.json", "\"speed\""}},
+      {data + "--headless --room rm_wide_ball --frames 1", {"rm_wide_ball.json", "instance 0 (test_ball)", "\"xscale\""}},
+      {data + "--headless --room rm_deep_ball --frames 1", {"rm_deep_ball.json", "instance 0 (test_ball)", "\"depth\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = run(c.args, dir);
+    EXPECT_EQ(r.code, 2) << r.out;
+    for (const std::string& word : c.says) EXPECT_NE(r.out.find(word), std::string::npos) << word << " in: " << r.out;
+    EXPECT_LT(r.out.size(), 1000u) << r.out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Cli, DumpPrintsRoomGlobalsAndInstances) {

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -487,6 +492,134 @@ TEST(Script, ErrorsNameTheLine) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
+  }
+}
+
+// Numbers no input can be: a pointer at NaN or 1e308 would wreck every body it aims.
+TEST(Script, NumbersThatNoInputCanBeAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"0 quit\n1 move 0 nan 5", "line 2: 'nan' is not a finite number"},
+      {"0 move 0 5 inf", "line 1: 'inf' is not a finite number"},
+      {"0 move 0 -infinity 5", "line 1: '-infinity' is not a finite number"},
+      {"0 press 0 left 1e308 5", "line 1: pointer x '1e308' lies outside -100000 .. 100000"},
+      {"0 release 0 left 5 -100001", "line 1: pointer y '-100001' lies outside"},
+      {"0 move 0 1e400 5", "line 1: '1e400' is not a finite number"},
+      {"0 pad_axis 0 axislh nan", "line 1: 'nan' is not a finite number"},
+      {"0 pad_axis 0 axislh -1.0001", "line 1: an axis value '-1.0001' lies outside -1 .. 1"},
+      {"0 tilt 0 nan 0", "line 1: 'nan' is not a finite number"},
+      {"0 tilt 1e9 0 0", "line 1: tilt '1e9' lies outside"},
+      {"99999999999999999999 quit", "line 1: '99999999999999999999' is not a step number"},
+      {"0 move 0 0x10 5", "line 1: '0x10' is not a number"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ScriptedInput::parse(c.text);
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  // The edges themselves are fine, and a leading "+" is a sign.
+  const auto ok = ScriptedInput::parse("0 move 0 -100000 +100000\n0 pad_axis 0 axislh -1\n+1 quit\n");
+  std::vector<InputEvent> out;
+  ok->poll(0, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].x, -100000);
+  EXPECT_EQ(out[0].y, 100000);
+  EXPECT_EQ(out[1].value, -1);
+}
+
+TEST(Script, AHugeWordIsQuotedShortlyAndALongCommentIsFine) {
+  const std::string huge(10'000'000, '7');
+  for (const std::string& text : {"0 move 0 " + huge + "x 1", "0 quit\n" + huge}) {
+    try {
+      ScriptedInput::parse(text);
+      ADD_FAILURE() << "accepted a 10 MB word";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_LT(what.size(), 200u) << what.substr(0, 300);
+      EXPECT_NE(what.find("longer than 4096 characters"), std::string::npos) << what;
+      EXPECT_NE(what.find("7777777777"), std::string::npos) << what;
+      EXPECT_NE(what.find("...'"), std::string::npos) << what;
+    }
+  }
+  const auto script = ScriptedInput::parse("0 key_down A # " + huge + "\n# " + huge + "\n1 key_up A\n");
+  std::vector<InputEvent> out;
+  script->poll(0, out);
+  script->poll(1, out);
+  EXPECT_EQ(out.size(), 2u);
+}
+
+class ScriptFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("yorva-script-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+// Events of a script, step by step, as one comparable text.
+std::string played(ScriptedInput& s, long steps) {
+  std::string out;
+  for (long step = 0; step < steps; ++step) {
+    std::vector<InputEvent> events;
+    s.poll(step, events);
+    for (const InputEvent& e : events)
+      out += std::to_string(step) + ":" + std::to_string(e.kind) + "," + std::to_string(e.code) + "," +
+             std::to_string(e.device) + "," + std::to_string(e.x) + "," + std::to_string(e.y) + "," +
+             std::to_string(e.value) + "\n";
+  }
+  return out;
+}
+
+TEST_F(ScriptFile, AFileReadsInPiecesAsTheSameTextDoesWhole) {
+  // Lines of every length, so that the file's pieces end inside lines, words and CRLF pairs.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += std::to_string(i / 7) + (i % 3 ? " move 0 " : "\tpress 1 left ") + std::to_string(i % 977) + ".25 " +
+            std::to_string(-(i % 631)) + (i % 5 ? "\r\n" : "   # note " + std::string(i % 300, 'n') + "\n");
+  }
+  std::ofstream(dir_ / "keys.txt", std::ios::binary) << text;
+  auto from_file = ScriptedInput::load_file((dir_ / "keys.txt").string());
+  auto from_text = ScriptedInput::parse(text);
+  const std::string a = played(*from_file, 20000 / 7 + 1), b = played(*from_text, 20000 / 7 + 1);
+  EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 20000);
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(ScriptFile, AFileThatCannotBeReadIsAnError) {
+  std::filesystem::create_directory(dir_ / "folder");
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {(dir_ / "folder").string(), "Is a directory"},
+      {(dir_ / "missing.txt").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ScriptedInput::load_file(c.path);
+      ADD_FAILURE() << "read " << c.path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot read input file \"" + c.path + "\": " + c.says),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // A bad line in a file names its line like a text does.
+  std::ofstream(dir_ / "bad.txt") << "0 quit\n\n3 move 0 nan 0\n";
+  try {
+    ScriptedInput::load_file((dir_ / "bad.txt").string());
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3: 'nan'"), std::string::npos) << e.what();
   }
 }
 

@@ -189,4 +189,23 @@ TEST_F(Rm2Test, WhenTheChosenMemberDiesTheControllerChoosesAgainInTheNextStep) {
   EXPECT_DOUBLE_EQ(c.alarm[obj_grav_j::kLaunch], 89);
 }
 
+TEST_F(Rm2Test, AfterTheWinNothingIsChosenAndNoChargeSoundsOverTheJingle) {
+  enter("rm_2");
+  step(100);
+  obj_grav_j& c = controller();
+  ASSERT_NE(c.chosen(), nullptr);
+  // The last member dies mid-charge, as the others die in the same step.
+  for (object23* m : members()) m->strike(20);
+  // The charge of the choice at step 100 is silenced, so that any new one would be heard.
+  starts_of("snd_enem_charge", [&] { step(19); });
+  const int charges = starts_of("snd_enem_charge", [&] { step(5); });
+  ASSERT_EQ(world().count<object23>(), 0);
+  EXPECT_EQ(charges, 0) << "no charge sound over the win jingle";
+  EXPECT_EQ(c.inst, 0);
+  EXPECT_EQ(c.alarm[obj_grav_j::kChoose], engine::kAlarmOff);
+  EXPECT_EQ(c.alarm[obj_grav_j::kLaunch], engine::kAlarmOff);
+  EXPECT_EQ(starts_of("snd_enem_charge", [&] { step(300); }), 0);
+  EXPECT_EQ(starts_of("snd_enem2", [&] { step(1); }), 0);
+}
+
 }  // namespace

@@ -88,6 +88,8 @@ void obj_grav_j::on_alarm(int n) {
       const PLAYER* hero = w.first<PLAYER>();
       const object23* near = hero ? w.nearest<object23>(hero->x, hero->y) : nullptr;
       inst = near ? near->id() : 0;
+      // With no member left there is nothing to charge.
+      if (!near) break;
       const int charge = w.sound("snd_enem_charge");
       if (charge >= 0 && !w.audio().is_playing(charge)) play_hero_sound(w, "snd_enem_charge");
       const std::optional<double> div = desktop_or_phone(w, kChargeDivDesktop, kChargeDivPhone);
@@ -173,11 +175,18 @@ void object23::on_destroy() {
   engine::World& w = world();
   if (last_of_kind<object23>(w)) {
     room_win(w, x, y, [&w] {
-      // The controller stays, unseen, drifting after the hero with nothing to choose.
-      w.each<obj_grav_j>([](obj_grav_j& c) { c.image_alpha = 0; });
+      // The controller stays, unseen, drifting after the hero with nothing to choose: no choice
+      // and no charge sound over the win jingle.
+      w.each<obj_grav_j>([](obj_grav_j& c) {
+        c.image_alpha = 0;
+        c.inst = 0;
+        c.alarm[obj_grav_j::kChoose] = engine::kAlarmOff;
+        c.alarm[obj_grav_j::kLaunch] = engine::kAlarmOff;
+      });
     });
+    return;
   }
-  // Whoever dies, a fresh choice follows in the next step.
+  // Any other death: a fresh choice follows in the next step.
   w.each<obj_grav_j>([](obj_grav_j& c) { c.alarm[obj_grav_j::kChoose] = 1; });
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/core/walls.h"
 #include "game/encounters/enemy.h"
 #include "game/globals.h"
 #include "game/hub/posting.h"
@@ -42,6 +43,10 @@ constexpr double kBarLeft = 4050, kBarTop = 1234, kBarRight = 4750, kBarBottom =
 constexpr double kTitleX = 4440, kTitleY = 1210, kTitleScale = 2;
 // The player's own row stands out in the board's gold.
 constexpr engine::Color col_ownentry = engine::make_color_rgb(200, 120, 0);
+
+// The edges of the hero's floor: faint bands of light, room pixels.
+constexpr double kEdgeWidthPx = 6, kEdgeAlpha = 0.18, kEdgeProbePx = 8;
+constexpr engine::Color kEdgeColor = engine::make_color_rgb(140, 220, 255);
 
 // The blink hint: a band under the hero and its text, room pixels.
 constexpr double kHintHalfWidth = 5000, kHintBandTop = 22, kHintBandBottom = 82, kHintTextY = 50;
@@ -191,8 +196,41 @@ void obj_arena::arena_end_run() {
 // ---- drawing --------------------------------------------------------------------------------------
 
 void obj_arena::on_draw() {
+  draw_edges();
   draw_board();
   draw_blink_hint();
+}
+
+void obj_arena::draw_edges() {
+  // The hero's reach ends where its body touches these: a faint wall of light over the floor,
+  // from the ceiling down to the ground, that enemies pass through.
+  engine::World& w = world();
+  if (edge_top_ < 0) find_edges();
+  engine::Renderer& gfx = w.gfx();
+  const double r = PLAYER::kRadiusPx;
+  for (const double ex : {kHeroMinX - r - kEdgeWidthPx, kHeroMaxX + r}) {
+    gfx.draw_rect_color(ex, edge_top_, ex + kEdgeWidthPx, edge_bottom_, kEdgeColor, kEdgeAlpha, false);
+  }
+}
+
+void obj_arena::find_edges() {
+  engine::World& w = world();
+  const double mid = (kHeroMinX + kHeroMaxX) / 2;
+  edge_top_ = 0;
+  edge_bottom_ = w.room_height();
+  // The hero's start is on the floor: the ceiling above it and the ground below it bound the band.
+  const PLAYER* hero = w.first<PLAYER>();
+  const double from = hero ? hero->ystart : w.room_height() / 2;
+  for (double y = from; y > 0; y -= kEdgeProbePx)
+    if (w.at_point<obj_wall>(mid, y)) {
+      edge_top_ = y;
+      break;
+    }
+  for (double y = from; y < w.room_height(); y += kEdgeProbePx)
+    if (w.at_point<obj_wall>(mid, y)) {
+      edge_bottom_ = y;
+      break;
+    }
 }
 
 void obj_arena::draw_board() {

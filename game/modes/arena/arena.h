@@ -90,8 +90,11 @@ class obj_arena : public engine::Instance, public ArenaRunLink {
 
  private:
   void clamp_hero();
+  void draw_edges();
+  void find_edges();
   void draw_board();
   void draw_blink_hint();
+  double edge_top_ = -1, edge_bottom_ = -1;  // the edges' band, found at the first draw
 };
 
 // ---- the run's points, given by the arena's enemies ----------------------------------------------
