@@ -289,6 +289,7 @@ void control::draw_hud() {
     if (room_timer_whichroom_var > 0) {
       const std::string record = "//your record: " + timer_text(room_timer_whichroom_var);
       style.xscale = style.yscale = kRecordScale * k;
+      style.valign = engine::VAlign::Top;  // hanging below the time, clear of it
       engine::draw_text_shadowed(gfx, cx, kRecordYPerSh * sh, record, style, engine::col_white, kShadowPx);
     }
   }

@@ -74,6 +74,14 @@ engine::Color col_rainbow(engine::Random& rng);
 // A random hue in the purple band (the charge tint).
 engine::Color col_chargetint(engine::Random& rng);
 
+// Colours that the enemies name but that no palette of the engine holds; chosen here, once.
+// A mine or bomb about to burst: hot orange.
+inline constexpr engine::Color col_bombtint = engine::make_color_rgb(255, 96, 32);
+// The final boss's skull: a pale bone violet that reads on the red look and on the normal one.
+inline constexpr engine::Color col_bossblend = engine::make_color_rgb(214, 196, 255);
+// The final boss's eyes at rest, drawn additively: a deep red glow.
+inline constexpr engine::Color col_bosseye = engine::make_color_rgb(190, 24, 16);
+
 void make_blood(engine::World& w, double x, double y, int n);  // obj_blood_enem
 void make_puffs(engine::World& w, double x, double y, int n);  // obj_atmos
 

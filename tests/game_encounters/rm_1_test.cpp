@@ -22,7 +22,7 @@ using game::obj_grav_s;
 using game::object26;
 
 // Where the room data puts the core.
-constexpr double kCoreStartX = 2880, kCoreStartY = 3560;
+constexpr double kCoreStartX = 2150, kCoreStartY = 3600;
 constexpr double kKillSteps = 10;
 
 class Rm1Test : public encounter_tests::EncounterTest {

@@ -17,7 +17,7 @@ namespace {
 using game::obj_grav_j;
 using game::object23;
 
-constexpr double kControllerStartX = 2880, kControllerStartY = 2260;
+constexpr double kControllerStartX = 1350, kControllerStartY = 2350;
 
 class Rm2Test : public encounter_tests::EncounterTest {
  protected:

@@ -1,7 +1,10 @@
 // What a player reads: every screen the game can reach by playing, booted at two display sizes,
 // and the texts of the screen overlay checked where the renderer receives them (the draw log):
 // each lies inside the screen, inside the backdrop it is drawn on, and clear of every other text.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -104,6 +107,23 @@ void check_frame(const std::string& scene, double sw, double sh) {
   }
 }
 
+// Every room a player plays in (a room file that places the hero), but the hubs and the test rooms:
+// the rooms built later are checked as they come.
+std::vector<std::string> play_rooms() {
+  std::vector<std::string> rooms;
+  for (const auto& f : std::filesystem::directory_iterator(std::string(YORVA_SOURCE_DATA_DIR) + "/rooms")) {
+    const std::string name = f.path().stem().string();
+    if (f.path().extension() != ".json" || name == "rm_hub" || name == "rm_hub2" ||
+        name.find("test") != std::string::npos)
+      continue;
+    std::ifstream in(f.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"type\": \"PLAYER\"") != std::string::npos) rooms.push_back(name);
+  }
+  std::sort(rooms.begin(), rooms.end());
+  return rooms;
+}
+
 class Layout : public hub_test::HubFixture, public ::testing::WithParamInterface<Display> {
  protected:
   void SetUp() override {
@@ -121,8 +141,15 @@ class Layout : public hub_test::HubFixture, public ::testing::WithParamInterface
     o.display_h = GetParam().h;
     return o;
   }
+  // On very the room's record is set, so its line shows under the level timer.
   void enter_room(const std::string& room, int difficulty = 1) {
-    enter_hub(room, [&](game::Globals& g) { g.roomdiff = difficulty; }, display());
+    enter_hub(room,
+              [&](game::Globals& g) {
+                g.roomdiff = difficulty;
+                if (double* record = game::room_record(g, room); record && difficulty == 2) *record = 123456;
+                if (difficulty == 2) g.maxarena = 4321;
+              },
+              display());
   }
 
   // Steps `frames` frames, checking every `every`-th of them.
@@ -148,10 +175,12 @@ class Layout : public hub_test::HubFixture, public ::testing::WithParamInterface
 
 // Play rooms: the opening shot, play, the in-game menu and the death screen.
 TEST_P(Layout, PlayRoomsTheirMenuAndTheirDeathScreen) {
-  for (const char* room : {"rm_1", "rm_2", "rm_playground"}) {
+  const std::vector<std::string> rooms = play_rooms();
+  ASSERT_GE(rooms.size(), 2u);
+  for (const std::string& room : rooms) {
     for (int difficulty : {1, 2}) {
       SCOPED_TRACE(room);
-      const std::string scene = std::string(room) + (difficulty == 2 ? " very" : " okay");
+      const std::string scene = room + (difficulty == 2 ? " very" : " okay");
       enter_room(room, difficulty);
       input().key_down(now(), 'S');  // any key starts the timer on very
       input().key_up(now() + 1, 'S');

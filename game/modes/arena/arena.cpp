@@ -302,8 +302,11 @@ void obj_arena::on_draw_overlay() {
   style.font = "font_hp_ios";
   style.halign = engine::HAlign::Center;
   style.xscale = style.yscale = g.scaley;
+  // The score centred on its line and the record hanging below it, so the two never touch.
+  style.valign = engine::VAlign::Middle;
   engine::draw_text_shadowed(gfx, ax, kScoreY * g.sh, number_text(totkilled) + "pts", style, engine::col_yellow,
                              kHudShadowPx);
+  style.valign = engine::VAlign::Top;
   style.xscale = style.yscale = kRecordScale * g.scaley;
   engine::draw_text_shadowed(gfx, ax, kRecordY * g.sh, "//your record: " + number_text(g.maxarena) + "pts", style,
                              engine::col_white, kHudShadowPx);
