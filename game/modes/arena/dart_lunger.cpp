@@ -105,7 +105,8 @@ void obj_arena_3_2::on_step() {
       b->set_rotation(rr);
       b->set_velocity(0, 0);
     }
-    b->apply_impulse_center(0, kDartDown);
+    // A stuck dart stays where it stuck: the fall acts only in flight.
+    if (go < kGoStuck) b->apply_impulse_center(0, kDartDown);
     b->set_velocity(std::clamp(b->vx(), -kDartMaxSpeed, kDartMaxSpeed), std::clamp(b->vy(), -kDartMaxSpeed, kDartMaxSpeed));
   }
   rainbow_blink();
@@ -116,6 +117,7 @@ void obj_arena_3_2::wall_stick(obj_wall&) {
   play_hero_sound(world(), "snd_stick");
   if (engine::Body* b = body()) {
     b->set_fixed_rotation(true);
+    b->set_gravity_scale(0);
     rr = b->rotation();
     b->set_velocity(0, 0);
   }
