@@ -12,7 +12,6 @@ Instance::~Instance() = default;
 
 const std::string& Instance::type_name() const { return Registry::get().info(type_).name; }
 
-bool Instance::is_a(TypeId base) const { return Registry::get().is_a(type_, base); }
 
 void Instance::destroy() {
   if (destroyed_ || !world_) return;

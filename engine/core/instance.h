@@ -86,7 +86,7 @@ class Instance {
   int id() const { return id_; }
   TypeId type() const { return type_; }
   const std::string& type_name() const;
-  bool is_a(TypeId base) const;
+  bool is_a(TypeId base) const { return Registry::get().is_a(type_, base); }
   template <class T>
   bool is() const {
     return is_a(Registry::get().id_of<T>());

@@ -6,11 +6,6 @@
 
 namespace engine {
 
-Registry& Registry::get() {
-  static Registry registry;
-  return registry;
-}
-
 void Registry::add_type(const std::string& name, std::type_index cpp, std::type_index parent,
                         std::function<std::unique_ptr<Instance>()> factory) {
   if (by_name_.count(name)) throw std::logic_error("object type registered twice: " + name);
@@ -46,6 +41,11 @@ void Registry::finalize() {
       if (t.ancestry.size() > static_cast<size_t>(n)) throw std::logic_error("parent cycle at " + t.name);
     }
   }
+  bit_words_ = (static_cast<size_t>(n) + 63) / 64;
+  ancestor_bits_.assign(static_cast<size_t>(n) * bit_words_, 0);
+  for (auto& t : types_)
+    for (TypeId a : t.ancestry)
+      ancestor_bits_[static_cast<size_t>(t.id) * bit_words_ + (static_cast<size_t>(a) >> 6)] |= std::uint64_t{1} << (a & 63);
   // Direct handlers by (self, other) pair of declared types.
   std::vector<int> direct(static_cast<size_t>(n) * n, -1);
   collision_handlers_.clear();
@@ -93,15 +93,6 @@ TypeId Registry::id_of(std::type_index cpp) {
   auto it = by_cpp_.find(cpp);
   if (it == by_cpp_.end()) throw std::logic_error(std::string("object type not registered: ") + cpp.name());
   return it->second;
-}
-
-bool Registry::is_a(TypeId type, TypeId base) {
-  if (type == base) return true;
-  if (type < 0 || base < 0) return false;
-  finalize();
-  for (TypeId t : types_[type].ancestry)
-    if (t == base) return true;
-  return false;
 }
 
 int Registry::type_count() { return static_cast<int>(types_.size()); }

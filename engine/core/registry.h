@@ -2,6 +2,8 @@
 // The object-type registry: every object type of the game registers itself with one line beside
 // its definition (ENGINE_OBJECT), naming its parent type. Collision handlers are registered by
 // pair of types (ENGINE_COLLISION); a handler on a parent type serves its children.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +31,10 @@ struct TypeInfo {
 
 class Registry {
  public:
-  static Registry& get();
+  static Registry& get() {
+    static Registry registry;
+    return registry;
+  }
 
   // Called by the registration macros at static-initialisation time.
   void add_type(const std::string& name, std::type_index cpp, std::type_index parent,
@@ -48,7 +53,15 @@ class Registry {
     static const TypeId id = id_of(typeid(T));
     return id;
   }
-  bool is_a(TypeId type, TypeId base);
+  // Whether `type` is `base` or derives from it: one bit looked up in a table built once by
+  // finalize, so that the game's many type tests cost nothing next to the game.
+  bool is_a(TypeId type, TypeId base) {
+    if (type == base) return true;
+    if (!finalized_) finalize();
+    const size_t n = types_.size();
+    if (static_cast<size_t>(type) >= n || static_cast<size_t>(base) >= n) return false;  // kNoType too
+    return (ancestor_bits_[static_cast<size_t>(type) * bit_words_ + (static_cast<size_t>(base) >> 6)] >> (base & 63)) & 1u;
+  }
   int type_count();
 
   // The handler that runs when an instance of `self` touches one of `other`: the most derived
@@ -73,6 +86,9 @@ class Registry {
   std::vector<int> handler_index_;  // index into collision_handlers_, -1 none
   std::vector<CollisionHandler> collision_handlers_;
   std::vector<char> collide_;
+  // Row t holds one bit per type: set for t itself and each of its ancestors.
+  std::vector<std::uint64_t> ancestor_bits_;
+  size_t bit_words_ = 0;
 };
 
 namespace detail {

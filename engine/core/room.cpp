@@ -209,23 +209,27 @@ RoomData parse_room(const nlohmann::json& j, const std::string& file) {
   return r;
 }
 
-RoomData load_room_file(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw RoomError(path + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
+RoomData parse_room_text(std::string_view text, const std::string& file) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(ss.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // A number beyond a double ("1e400") is a JSON fault too. The parser's message may quote
     // the text it stopped at: keep it short.
     std::string what = e.what();
     constexpr std::size_t kMaxMessage = 200;
     if (what.size() > kMaxMessage) what = what.substr(0, kMaxMessage) + "...";
-    throw RoomError(path + ": not valid JSON: " + what);
+    throw RoomError(file + ": not valid JSON: " + what);
   }
-  return parse_room(j, path);
+  return parse_room(j, file);
+}
+
+RoomData load_room_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RoomError(path + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse_room_text(ss.str(), path);
 }
 
 std::string RoomLibrary::path_of(const std::string& name) const { return dir_ + "/" + name + ".json"; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,8 +57,10 @@ struct RoomData {
   std::vector<PlacedInstance> instances;
 };
 
-// Parses and checks a room file; throws RoomError.
+// Parses and checks a room file; throws RoomError, naming the file, for any fault.
 RoomData load_room_file(const std::string& path);
+// The same for a room file's text, `file` naming it in errors.
+RoomData parse_room_text(std::string_view text, const std::string& file);
 RoomData parse_room(const nlohmann::json& j, const std::string& file);
 
 // The rooms in a data folder, by name; files load when first entered.

@@ -29,6 +29,9 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   SDL_DisplayMode mode;
   if (kind == RendererKind::Window && SDL_GetDesktopDisplayMode(0, &mode) == 0)
     platform_.set_display_size(mode.w, mode.h);
+  float hdpi = 0, vdpi = 0;
+  if (kind == RendererKind::Window && SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) == 0 && hdpi > 0 && vdpi > 0)
+    platform_.set_dpi(hdpi, vdpi);
   // The game's display calls (window size, full screen, display reset) reach the renderer here.
   platform_.on_display_change = [this] {
     DisplayConfig c;

@@ -24,6 +24,7 @@ World::~World() {
   // Bodies go before the physics world that holds them.
   for (auto& in : instances_) in->body_.reset();
   instances_.clear();
+  ++changes_;
   physics_.reset();
 }
 
@@ -51,6 +52,7 @@ Instance* World::make(TypeId type, double x, double y, const PlacedInstance* pla
     if (physics_) in->body_ = physics_->create_body(*in, *def, in->x, in->y, -in->image_angle);
   }
   instances_.push_back(std::move(owned));
+  ++changes_;
   in->created_ = true;
   in->on_create();
   return in;
@@ -74,6 +76,7 @@ void World::destroy(Instance& in) {
   if (in.destroyed_) return;
   in.on_destroy();
   in.destroyed_ = true;
+  ++changes_;
   any_destroyed_ = true;
   // Out of the physics world at once: no more contacts for a body that is gone.
   if (in.body_) in.body_->raw_disable();
@@ -90,9 +93,20 @@ bool World::matches(const Instance& in, TypeId type, const Instance* notme) cons
 }
 
 Instance* World::first(TypeId type) const {
+  FirstAnswer* kept = nullptr;
+  if (type >= 0) {
+    if (static_cast<size_t>(type) >= first_answers_.size()) first_answers_.resize(static_cast<size_t>(type) + 1);
+    kept = &first_answers_[static_cast<size_t>(type)];
+    if (kept->at == changes_) return kept->in;
+  }
+  Instance* found = nullptr;
   for (auto& in : instances_)
-    if (matches(*in, type, nullptr)) return in.get();
-  return nullptr;
+    if (matches(*in, type, nullptr)) {
+      found = in.get();
+      break;
+    }
+  if (kept) *kept = FirstAnswer{changes_, found};
+  return found;
 }
 
 int World::count(TypeId type) const {
@@ -309,6 +323,7 @@ void World::leave_room() {
     }
   }
   instances_ = std::move(kept);
+  ++changes_;
   physics_.reset();
 }
 
@@ -399,6 +414,7 @@ void World::sweep_destroyed() {
   instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
                                   [](const std::unique_ptr<Instance>& in) { return in->destroyed_; }),
                    instances_.end());
+  ++changes_;
 }
 
 void World::step() {

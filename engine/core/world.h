@@ -6,6 +6,7 @@
 // Room changes, restarts and game end asked for during a step take effect at its end. Destroyed
 // instances get no further event and are freed at the end of the step.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -229,6 +230,14 @@ class World {
   Random rng_;
   Random draw_rng_;
   std::vector<std::unique_ptr<Instance>> instances_;
+  // first(type) answers kept until the instance list next changes (an instance made, destroyed
+  // or freed): `changes_` counts those changes, each answer remembers the count it was found at.
+  struct FirstAnswer {
+    std::uint64_t at = 0;
+    Instance* in = nullptr;
+  };
+  mutable std::vector<FirstAnswer> first_answers_;
+  std::uint64_t changes_ = 1;
   std::unique_ptr<PhysicsWorld> physics_;
   RoomData room_;
   View view_;

@@ -176,6 +176,7 @@ void Canvas::rect(double x0, double y0, double x1, double y1, Color c, double al
   if (y1 < y0) std::swap(y0, y1);
   // Coverage by area: exact for an axis-aligned edge.
   const Rgba col = rgba(c, alpha);
+  x0 *= kx_, x1 *= kx_, y0 *= ky_, y1 *= ky_;
   const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
   const int ix1 = std::min(w_, static_cast<int>(std::ceil(x1))), iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
   for (int y = iy0; y < iy1; ++y) {
@@ -228,7 +229,10 @@ void Canvas::text(const std::string& s, double cx, double cy, double cell, Color
   // Cells are summed into one coverage mask before compositing, so that neighbouring cells of
   // a stroke join without a seam where their edge falls inside a pixel.
   const std::vector<std::string> lines = split_lines(s);
-  const double tw = text_width(s, cell), th = text_height(s, cell);
+  // Laid out in canvas pixels.
+  const double cw = cell * kx_, ch = cell * ky_;
+  cx *= kx_, cy *= ky_;
+  const double tw = text_width(s, cell) * kx_, th = text_height(s, cell) * ky_;
   const int mx0 = std::max(0, static_cast<int>(std::floor(cx - tw / 2)));
   const int my0 = std::max(0, static_cast<int>(std::floor(cy - th / 2)));
   const int mx1 = std::min(w_, static_cast<int>(std::ceil(cx + tw / 2)) + 1);
@@ -249,17 +253,17 @@ void Canvas::text(const std::string& s, double cx, double cy, double cell, Color
   };
   double top = cy - th / 2;
   for (const std::string& l : lines) {
-    double left = cx - line_width(l, cell) / 2;
-    for (char ch : l) {
-      if (const Glyph* g = glyph_for(ch)) {
+    double left = cx - line_width(l, cell) * kx_ / 2;
+    for (char letter : l) {
+      if (const Glyph* g = glyph_for(letter)) {
         for (int r = 0; r < 7; ++r)
           for (int k = 0; k < 5; ++k)
             if (g->rows[r][k] == '#')
-              add_cell(left + k * cell, top + r * cell, left + (k + 1) * cell, top + (r + 1) * cell);
+              add_cell(left + k * cw, top + r * ch, left + (k + 1) * cw, top + (r + 1) * ch);
       }
-      left += 6 * cell;
+      left += 6 * cw;
     }
-    top += 9 * cell;
+    top += 9 * ch;
   }
   const Rgba col = rgba(c, alpha);
   for (int y = my0; y < my1; ++y)

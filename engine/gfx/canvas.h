@@ -35,9 +35,15 @@ struct Box {
   bool empty() const { return x1 < x0; }
 };
 
+// Painters work in the sprite's own pixels; a canvas made larger or smaller than the sprite
+// (`w` x `h` pixels for a sprite of `logical_w` x `logical_h`) paints the same picture at that
+// size, its edges antialiased over one of its own pixels, so a sprite drawn large stays sharp.
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h) {}
+  Canvas(int w, int h) : Canvas(w, h, w, h) {}
+  Canvas(int w, int h, double logical_w, double logical_h)
+      : w_(w), h_(h), kx_(logical_w > 0 ? w / logical_w : 1), ky_(logical_h > 0 ? h / logical_h : 1),
+        k_(std::sqrt(kx_ * ky_)), px_(static_cast<size_t>(w) * h) {}
   int width() const { return w_; }
   int height() const { return h_; }
 
@@ -45,7 +51,7 @@ class Canvas {
   void fill(Sdf&& sdf, Color c, double alpha = 1, Box box = {}) {
     const Rgba col = rgba(c, alpha);
     visit(box, [&](int x, int y, Vec p) {
-      const double cov = std::clamp(0.5 - sdf(p), 0.0, 1.0);
+      const double cov = std::clamp(0.5 - sdf(p) * k_, 0.0, 1.0);
       if (cov > 0) blend(x, y, col, static_cast<float>(cov));
     });
   }
@@ -53,7 +59,7 @@ class Canvas {
   template <class Sdf, class Shade>
   void fill_shaded(Sdf&& sdf, Shade&& shade, Box box = {}) {
     visit(box, [&](int x, int y, Vec p) {
-      const double cov = std::clamp(0.5 - sdf(p), 0.0, 1.0);
+      const double cov = std::clamp(0.5 - sdf(p) * k_, 0.0, 1.0);
       if (cov > 0) blend(x, y, shade(p), static_cast<float>(cov));
     });
   }
@@ -76,7 +82,7 @@ class Canvas {
   template <class Sdf>
   void cut(Sdf&& sdf, Box box = {}) {
     visit(box, [&](int x, int y, Vec p) {
-      const double keep = std::clamp(0.5 + sdf(p), 0.0, 1.0);
+      const double keep = std::clamp(0.5 + sdf(p) * k_, 0.0, 1.0);
       px_[static_cast<size_t>(y) * w_ + x].a *= static_cast<float>(keep);
     });
   }
@@ -90,16 +96,17 @@ class Canvas {
   void visit(Box box, F&& f) {
     int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
     if (!box.empty()) {
-      x0 = std::max(0, static_cast<int>(std::floor(box.x0)) - 1);
-      y0 = std::max(0, static_cast<int>(std::floor(box.y0)) - 1);
-      x1 = std::min(w_, static_cast<int>(std::ceil(box.x1)) + 1);
-      y1 = std::min(h_, static_cast<int>(std::ceil(box.y1)) + 1);
+      x0 = std::max(0, static_cast<int>(std::floor(box.x0 * kx_)) - 1);
+      y0 = std::max(0, static_cast<int>(std::floor(box.y0 * ky_)) - 1);
+      x1 = std::min(w_, static_cast<int>(std::ceil(box.x1 * kx_)) + 1);
+      y1 = std::min(h_, static_cast<int>(std::ceil(box.y1 * ky_)) + 1);
     }
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) f(x, y, Vec{x + 0.5, y + 0.5});
+      for (int x = x0; x < x1; ++x) f(x, y, Vec{(x + 0.5) / kx_, (y + 0.5) / ky_});
   }
 
   int w_, h_;
+  double kx_, ky_, k_;  // canvas pixels per sprite pixel, across, down and on average
   std::vector<Rgba> px_;
 };
 

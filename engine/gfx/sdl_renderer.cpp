@@ -18,6 +18,7 @@
 
 #include "engine/gfx/backends.h"
 #include "engine/gfx/fonts.h"
+#include "engine/gfx/sprite_levels.h"
 #include "engine/gfx/sprites.h"
 
 namespace engine::gfx_detail {
@@ -28,6 +29,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr size_t kTextCacheSize = 384;      // distinct lines kept as textures
 constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a tint or opacity
 constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
+constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in software
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
@@ -82,6 +84,7 @@ class SdlRenderer final : public Renderer {
 
   // ---- frame ------------------------------------------------------------------------------
   void begin_frame(Color bg) override {
+    ++frame_no_;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, color_red(bg), color_green(bg), color_blue(bg), 255);
     SDL_RenderClear(r_);
@@ -195,20 +198,6 @@ class SdlRenderer final : public Renderer {
     int f = static_cast<int>(std::fmod(ff, static_cast<double>(n)));
     if (f < 0) f += n;
 
-    SDL_Texture* tex = nullptr;
-    if (blend_ == BlendMode::Subtractive) {
-      tex = sub_texture(sprite, f, sub_key(blend, alpha));
-      if (!tex) return;
-      SDL_SetTextureColorMod(tex, 255, 255, 255);
-      SDL_SetTextureAlphaMod(tex, 255);
-    } else {
-      tex = sprite_texture(sprite, f);
-      if (!tex) return;
-      SDL_SetTextureColorMod(tex, color_red(blend), color_green(blend), color_blue(blend));
-      SDL_SetTextureAlphaMod(tex, to_byte(alpha * 255));
-    }
-    SDL_SetTextureBlendMode(tex, sdl_mode(blend_));
-
     const double ax = std::fabs(sx), ay = std::fabs(sy);
     // The origin's place inside the (possibly mirrored) picture, in display pixels.
     const double ox = (sx < 0 ? s.width - s.origin_x : s.origin_x) * ax;
@@ -217,6 +206,47 @@ class SdlRenderer final : public Renderer {
                         static_cast<float>(s.height * ay)};
     const int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
     const double turn = std::fmod(angle_ccw, 360.0);
+    const FrameLook* look = frame_look(sprite, f);
+    if (!look) return;
+    const Tint tint{static_cast<std::uint8_t>(color_red(blend)), static_cast<std::uint8_t>(color_green(blend)),
+                    static_cast<std::uint8_t>(color_blue(blend)), to_byte(alpha * 255)};
+
+    // One colour all over: a filled box, turned as the sprite is.
+    if (blend_ == BlendMode::Normal && look->uniform) {
+      fill_box(dst, ox, oy, turn, tint, *look);
+      return;
+    }
+    // In software, upright copies come from the frame painted at the size drawn (mirrored ones
+    // and the subtractive mode stay with SDL).
+    if (software_ && turn == 0 && flip == 0 && blend_ != BlendMode::Subtractive) {
+      const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
+      if (const SpriteLevel* level = levels_.find(sprites_, sprite, f, lw, lh, frame_no_)) {
+        Target t;
+        if (software_target(t)) {
+          level->draw(t, static_cast<int>(std::floor(dst.x + 0.5)), static_cast<int>(std::floor(dst.y + 0.5)), tint,
+                      blend_ == BlendMode::Additive);
+          return;
+        }
+      }
+    }
+
+    SDL_Texture* tex = nullptr;
+    if (blend_ == BlendMode::Subtractive) {
+      tex = sub_texture(sprite, f, sub_key(blend, alpha));
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+      SDL_SetTextureBlendMode(tex, sdl_mode(blend_));
+    } else {
+      tex = sprite_texture(sprite, f);
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(tex, tint.a);
+      // A fully opaque picture at full opacity covers what is under it: no blending needed.
+      const bool covers = blend_ == BlendMode::Normal && look->opaque && tint.a == 255;
+      SDL_SetTextureBlendMode(tex, covers ? SDL_BLENDMODE_NONE : sdl_mode(blend_));
+    }
+
     if (turn == 0 && flip == 0) {
       SDL_RenderCopyF(r_, tex, nullptr, &dst);
     } else {
@@ -234,11 +264,20 @@ class SdlRenderer final : public Renderer {
     if (alpha <= 0 && blend_ != BlendMode::Subtractive) return;  // an invisible veil costs nothing
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
-    begin_shape();
     const SDL_Color col = vertex_color(c, alpha);
     if (!outline) {
-      quad({x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, col);
-    } else {
+      // A filled box straight from SDL (it keeps the blend mode for a rectangle it is given).
+      const double l = std::min(dx(x1), dx(x2)), r = std::max(dx(x1), dx(x2));
+      const double t = std::min(dy(y1), dy(y2)), b = std::max(dy(y1), dy(y2));
+      if (r <= 0 || b <= 0 || l >= display_width() || t >= display_height()) return;
+      const SDL_FRect box{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+      SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
+      SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(r_, &box);
+      return;
+    }
+    begin_shape();
+    {
       // One room pixel wide inside the edges, at least one display pixel.
       const double tx = std::min((x2 - x1) / 2, edge_room_x()), ty = std::min((y2 - y1) / 2, edge_room_y());
       quad({x1, y1}, {x2, y1}, {x2, y1 + ty}, {x1, y1 + ty}, col);
@@ -365,6 +404,8 @@ class SdlRenderer final : public Renderer {
   struct SpriteTextures {
     std::vector<SDL_Texture*> frames;    // as painted
     std::vector<SDL_Texture*> inverted;  // for subtractive drawing in white at full opacity
+    std::vector<FrameLook> looks;
+    std::vector<char> looked;            // looks[i] is known
   };
   struct SubEntry {
     int sprite, frame;
@@ -384,6 +425,7 @@ class SdlRenderer final : public Renderer {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config_.antialias > 0 ? "1" : "0");
     r_ = SDL_CreateSoftwareRenderer(surface_);
     if (!r_) throw std::runtime_error(std::string("gfx: cannot make the software renderer: ") + SDL_GetError());
+    software_ = true;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
   }
 
@@ -411,6 +453,8 @@ class SdlRenderer final : public Renderer {
       r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r_) throw std::runtime_error(std::string("gfx: cannot make a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
   }
 
@@ -456,8 +500,66 @@ class SdlRenderer final : public Renderer {
     if (t.frames.size() != n) {
       t.frames.resize(n, nullptr);
       t.inverted.resize(n, nullptr);
+      t.looks.resize(n);
+      t.looked.resize(n, 0);
     }
     return t;
+  }
+
+  const FrameLook* frame_look(int sprite, int frame) {
+    SpriteTextures& t = textures_of(sprite);
+    if (!t.looked[frame]) {
+      const SpriteInfo& s = sprites_.info(sprite);
+      const unsigned char* px = frame_pixels(s, frame);
+      if (!px) return nullptr;
+      t.looks[frame] = look_of(px, static_cast<size_t>(s.width) * s.height);
+      t.looked[frame] = 1;
+    }
+    return &t.looks[frame];
+  }
+
+  // The drawing surface's pixels for copies made by hand, once SDL has drawn what it was given
+  // (false when its layout is not the 32-bit one the copies write).
+  bool software_target(Target& t) {
+    SDL_Surface* surf = offscreen_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!surf || SDL_MUSTLOCK(surf)) return false;
+    const Uint32 fmt = surf->format->format;
+    if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) return false;
+    SDL_RenderFlush(r_);
+    t.pixels = static_cast<std::uint32_t*>(surf->pixels);
+    t.pitch = surf->pitch / 4;
+    t.width = surf->w;
+    t.height = surf->h;
+    return t.pixels != nullptr;
+  }
+
+  // A box of the picture's one colour, at `dst` turned about the origin (ox, oy inside it).
+  void fill_box(const SDL_FRect& dst, double ox, double oy, double turn, Tint tint, const FrameLook& look) {
+    auto mul = [](int a, int b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    const SDL_Color col{mul(look.r, tint.r), mul(look.g, tint.g), mul(look.b, tint.b), tint.a};
+    SDL_SetRenderDrawBlendMode(r_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (turn == 0) {
+      SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(r_, &dst);
+      return;
+    }
+    // Turned clockwise on screen by -turn degrees, as SDL turns a copy.
+    const double a = -turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const double cx = dst.x + ox, cy = dst.y + oy;
+    auto corner = [&](double px, double py) {
+      const double ddx = px - cx, ddy = py - cy;
+      return SDL_FPoint{static_cast<float>(cx + ddx * ca - ddy * sa), static_cast<float>(cy + ddx * sa + ddy * ca)};
+    };
+    const SDL_FPoint c[4] = {corner(dst.x, dst.y), corner(dst.x + dst.w, dst.y), corner(dst.x + dst.w, dst.y + dst.h),
+                             corner(dst.x, dst.y + dst.h)};
+    const SDL_FPoint m{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    verts_.clear();
+    for (int i = 0; i < 4; ++i) {
+      verts_.push_back(SDL_Vertex{m, col, {0, 0}});
+      verts_.push_back(SDL_Vertex{c[i], col, {0, 0}});
+      verts_.push_back(SDL_Vertex{c[(i + 1) % 4], col, {0, 0}});
+    }
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
 
   const unsigned char* frame_pixels(const SpriteInfo& s, int frame) const {
@@ -615,7 +717,20 @@ class SdlRenderer final : public Renderer {
     // A line is never thinner than a display pixel.
     const double w = std::max(width, edge_room()) / 2;
     const double nx = -uy / len * w, ny = ux / len * w;
-    quad4({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}, ca, cb, cb, ca);
+    // The software renderer visits every pixel of a triangle's bounding box: a long thin line
+    // goes in short pieces, so that it costs about its own pixels.
+    const double shown = std::hypot(ux * sx_, uy * sy_);
+    const int pieces = software_ && shown > 2 * kLinePiecePx ? static_cast<int>(std::ceil(shown / kLinePiecePx)) : 1;
+    auto mix = [](SDL_Color p, SDL_Color q, double t) {
+      auto ch = [t](Uint8 u, Uint8 v) { return static_cast<Uint8>(std::lround(u + (v - u) * t)); };
+      return SDL_Color{ch(p.r, q.r), ch(p.g, q.g), ch(p.b, q.b), ch(p.a, q.a)};
+    };
+    for (int i = 0; i < pieces; ++i) {
+      const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
+      const P p0{a.x + ux * t0, a.y + uy * t0}, p1{a.x + ux * t1, a.y + uy * t1};
+      const SDL_Color c0 = pieces == 1 ? ca : mix(ca, cb, t0), c1 = pieces == 1 ? cb : mix(ca, cb, t1);
+      quad4({p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}, c0, c1, c1, c0);
+    }
   }
   void circle_points(double x, double y, double r, int segments) {
     const int n = std::clamp(segments, 3, 1024);
@@ -628,11 +743,49 @@ class SdlRenderer final : public Renderer {
   // Triangles from a centre to each edge of ring_ (convex outlines).
   void fan(P centre, SDL_Color c_in, SDL_Color c_out) {
     const size_t n = ring_.size();
+    if (software_ && n >= 3 && c_in.r == c_out.r && c_in.g == c_out.g && c_in.b == c_out.b && c_in.a == c_out.a) {
+      fill_convex_rows(c_in);
+      return;
+    }
     for (size_t i = 0; i < n; ++i) {
       vertex(centre, c_in);
       vertex(ring_[i], c_out);
       vertex(ring_[(i + 1) % n], c_out);
     }
+  }
+  // A convex ring_ of one colour as one box per display row: the pixels whose centres lie
+  // inside (the software renderer would visit the whole bounding box of every thin triangle of
+  // a fan).
+  void fill_convex_rows(SDL_Color col) {
+    const size_t n = ring_.size();
+    shown_.clear();
+    double top = 1e300, bottom = -1e300;
+    for (const P& p : ring_) {
+      shown_.push_back({dx(p.x), dy(p.y)});
+      top = std::min(top, shown_.back().y);
+      bottom = std::max(bottom, shown_.back().y);
+    }
+    const auto [w, h] = output_size();
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5))), y1 = std::min(h - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    rows_.clear();
+    for (int y = y0; y <= y1; ++y) {
+      const double yc = y + 0.5;
+      double l = 1e300, r = -1e300;
+      for (size_t i = 0; i < n; ++i) {
+        const P& a = shown_[i];
+        const P& b = shown_[(i + 1) % n];
+        if ((a.y <= yc && b.y > yc) || (b.y <= yc && a.y > yc)) {
+          const double x = a.x + (yc - a.y) / (b.y - a.y) * (b.x - a.x);
+          l = std::min(l, x), r = std::max(r, x);
+        }
+      }
+      const int xl = std::max(0, static_cast<int>(std::ceil(l - 0.5))), xr = std::min(w - 1, static_cast<int>(std::floor(r - 0.5)));
+      if (xl <= xr) rows_.push_back(SDL_Rect{xl, y, xr - xl + 1, 1});
+    }
+    if (rows_.empty()) return;
+    SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r_, rows_.data(), static_cast<int>(rows_.size()));
   }
   void polyline_closed(double width, SDL_Color col) {
     const size_t n = ring_.size();
@@ -640,6 +793,13 @@ class SdlRenderer final : public Renderer {
   }
   void flush() {
     if (verts_.empty()) return;
+    float l = verts_[0].position.x, r = l, t = verts_[0].position.y, b = t;
+    for (const SDL_Vertex& v : verts_) {
+      l = std::min(l, v.position.x), r = std::max(r, v.position.x);
+      t = std::min(t, v.position.y), b = std::max(b, v.position.y);
+    }
+    const auto [w, h] = output_size();
+    if (r < 0 || b < 0 || l > w || t > h) return;  // nothing of it on the surface
     SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
     SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
@@ -651,6 +811,9 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* r_ = nullptr;
   bool video_started_ = false;
+  bool software_ = false;  // SDL's software renderer, off screen or in the window
+  long frame_no_ = 0;
+  LevelCache levels_;
 
   double vx_ = 0, vy_ = 0, sx_ = 1, sy_ = 1;
   BlendMode blend_ = BlendMode::Normal;
@@ -665,7 +828,8 @@ class SdlRenderer final : public Renderer {
   std::string key_;
 
   std::vector<SDL_Vertex> verts_;
-  std::vector<P> ring_;
+  std::vector<P> ring_, shown_;
+  std::vector<SDL_Rect> rows_;
   FontBook fonts_;
   TextLines lines_;
 };

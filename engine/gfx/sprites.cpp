@@ -76,10 +76,10 @@ double sd_arc(Vec p, Vec c, double r, double half_width, double a0, double a1) {
 }
 
 // An arch: a box whose top is a half circle of the box's half width.
+// The union of the two, so that no edge shows where they meet inside the arch.
 double sd_arch(Vec p, double cx, double top, double bottom, double hw) {
   const double yc = top + hw;
-  if (p.y < yc) return sd_circle(p, {cx, yc}, hw);
-  return sd_box(p, {cx, (yc + bottom) / 2}, hw, (bottom - yc) / 2);
+  return std::min(sd_circle(p, {cx, yc}, hw), sd_box(p, {cx, (yc + bottom) / 2}, hw, (bottom - yc) / 2));
 }
 
 std::vector<Vec> scaled(const std::vector<Vec>& pts, Vec c, double k) {
@@ -1118,18 +1118,22 @@ std::map<std::string, PaintedTable> g_tables;
 
 bool sprite_shape_known(const std::string& shape) { return find_painter(shape) != nullptr; }
 
+void paint_sprite_frame(const SpriteInfo& info, int frame, int out_w, int out_h, unsigned char* rgba) {
+  const int w = std::max(1, info.width), h = std::max(1, info.height), n = std::max(1, info.frames);
+  Painter painter = find_painter(info.shape);
+  if (!painter) painter = p_box;
+  Canvas cv(std::max(1, out_w), std::max(1, out_h), w, h);
+  Ctx c{cv, info, frame, double(w), double(h), w / 2.0, h / 2.0, std::min(w, h) / 2.0, static_cast<double>(frame) / n};
+  painter(c);
+  cv.write_rgba(rgba);
+}
+
 void paint_sprite(SpriteInfo& info) {
   const int w = std::max(1, info.width), h = std::max(1, info.height), n = std::max(1, info.frames);
   const size_t frame_bytes = static_cast<size_t>(w) * h * 4;
   info.pixels.assign(frame_bytes * n, 0);
-  Painter painter = find_painter(info.shape);
-  if (!painter) painter = p_box;
-  for (int f = 0; f < n; ++f) {
-    Canvas cv(w, h);
-    Ctx c{cv, info, f, double(w), double(h), w / 2.0, h / 2.0, std::min(w, h) / 2.0, static_cast<double>(f) / n};
-    painter(c);
-    cv.write_rgba(info.pixels.data() + frame_bytes * f);
-  }
+  for (int f = 0; f < n; ++f) paint_sprite_frame(info, f, w, h, info.pixels.data() + frame_bytes * f);
+  info.painted = true;
 }
 
 void Sprites::load_table(const std::string& path) {

@@ -25,6 +25,9 @@ struct SpriteInfo {
   int param = 0;             // a count the shape reads: bar slots, star points, dots, scheme
   // Painted RGBA pixels, frame after frame (width * height * frames * 4 bytes).
   std::vector<unsigned char> pixels;
+  // Whether the pixels came from the shape's painter (so they can be painted again at another
+  // size) rather than from the code that added the sprite.
+  bool painted = false;
 };
 
 class Sprites {
@@ -43,6 +46,9 @@ class Sprites {
 };
 
 void paint_sprite(SpriteInfo& info);
+// Paints frame `frame` of the sprite at `out_w` x `out_h` pixels (its own size or any other:
+// the same picture, sharp at that size) into `rgba`, which holds out_w * out_h * 4 bytes.
+void paint_sprite_frame(const SpriteInfo& info, int frame, int out_w, int out_h, unsigned char* rgba);
 // Whether paint_sprite knows how to paint `shape`.
 bool sprite_shape_known(const std::string& shape);
 

@@ -274,7 +274,9 @@ void IniFile::load_text(std::string_view text) {
     start = end;
     if (start < text.size()) start += (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
     ++number;
-    const std::string_view line = trim(raw);
+    std::string_view line = trim(raw);
+    // Files joined end to end carry a byte-order mark inside: it is not part of the line.
+    if (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
     const auto bad = [&] { bad_lines_.push_back({number, excerpt_of(raw)}); };
     if (line.empty()) continue;
     if (!clean_line(line)) {

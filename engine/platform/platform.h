@@ -40,6 +40,10 @@ class Platform {
   }
 
   // ---- display and window ---------------------------------------------------------------------
+  // The display's dots per inch, horizontally and vertically (96 where the system tells none).
+  double dpi_x() const { return dpi_x_; }
+  double dpi_y() const { return dpi_y_; }
+  void set_dpi(double x, double y) { dpi_x_ = x; dpi_y_ = y; }
   int display_width() const { return display_w_; }
   int display_height() const { return display_h_; }
   void set_display_size(int w, int h) { display_w_ = w; display_h_ = h; }
@@ -97,6 +101,7 @@ class Platform {
   int min_w_ = 640, min_h_ = 360;
   bool fullscreen_ = false;
   int antialias_ = 0;
+  double dpi_x_ = 96, dpi_y_ = 96;
   bool vsync_ = true;
   double fps_ = 60, fps_real_ = 60;
   bool end_requested_ = false;

@@ -37,6 +37,8 @@ constexpr int kLandingDust = 5;
 constexpr double kIntroRestartX = 12549, kIntroRestartY = 5299;
 constexpr double kIntroRestartHealth = 70;
 constexpr double kIntroLeastHealth = 10;
+// A partner farther than this from the hero's position no longer touches him.
+constexpr double kIntroStillTouchingPx = 200;
 
 // The four boxes around the hero's position that tell the side of a wall contact, pixels.
 struct SideBox {
@@ -147,6 +149,8 @@ void PLAYER::intro_cannot_die(engine::Instance& other) {
 
 void PLAYER::intro_sent_back(engine::Instance& other) {
   if (dying != kNormal) return;
+  // Sent back already this step by another leg: the legs he left behind no longer touch him.
+  if (engine::point_distance(x, y, other.x, other.y) > kIntroStillTouchingPx) return;
   if (G().hp > kLastHitHealth) {
     hurt_touch(other);
     return;
@@ -157,6 +161,8 @@ void PLAYER::intro_sent_back(engine::Instance& other) {
     b->set_velocity(0, 0);
     b->set_angular_velocity(0);
   }
+  x = kIntroRestartX;
+  y = kIntroRestartY;
   G().hp = kIntroRestartHealth;
 }
 

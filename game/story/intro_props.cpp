@@ -281,7 +281,7 @@ void intro_prompt::draw_prompt(const char* word, double word_dy, double word_sca
 }
 
 // The first prompt: the word above, the play button 90 px below its origin.
-engine::Rect obj_intro_ready_first::shape() const { return {x - 80, y - 50, x + 80, y + 130}; }
+engine::Rect obj_intro_ready_first::shape() const { return {x - 110, y - 55, x + 110, y + 130}; }
 
 void obj_intro_ready_first::on_create() {
   fd = 0;
@@ -389,7 +389,7 @@ void obj_intro_ready_first::dump_fields(nlohmann::json& out) const {
 }
 
 // The second prompt: "huh?" above, the play button 20 px below its origin.
-engine::Rect obj_intro_ready::shape() const { return {x - 70, y - 75, x + 70, y + 60}; }
+engine::Rect obj_intro_ready::shape() const { return {x - 90, y - 75, x + 90, y + 60}; }
 
 void obj_intro_ready::on_create() {
   fd = 0;

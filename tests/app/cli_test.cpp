@@ -103,6 +103,26 @@ TEST(Cli, BadDataFilesAndInputsGiveCodeTwoNamingTheFault) {
   std::filesystem::remove_all(dir);
 }
 
+// A save that cannot be read is no reason to stop: the game plays from the defaults and leaves
+// the folder (or whatever stands there) as it was.
+TEST(Cli, AFolderInPlaceOfTheSaveIsPlayedAroundAndLeftAlone) {
+  const std::string dir = temp_dir();
+  std::filesystem::create_directory(dir + "/save.ini");
+  std::ofstream(dir + "/save.ini/keep.txt") << "mine";
+  Result r = run("--headless --room rm_hub --frames 30 --dump", dir);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/save.ini"));
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/save.ini")) entries += e.path().filename() == "keep.txt";
+  EXPECT_EQ(entries, 1u);
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("save.ini."), std::string::npos) << e.path();
+  std::ifstream log(dir + "/yorva.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("cannot be read (Is a directory)"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Cli, DumpPrintsRoomGlobalsAndInstances) {
   const std::string dir = temp_dir();
   Result r = run("--headless --room rm_engine_test --frames 30 --seed 4 --dump", dir);

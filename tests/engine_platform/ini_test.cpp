@@ -238,7 +238,9 @@ TEST_F(IniTest, BadLinesAreDroppedOneByOneAndTheRestReads) {
       for (char ch : b.excerpt) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "printable only";
     }
     EXPECT_EQ(numbers, c.bad_lines);
-    if (!c.kept.empty()) EXPECT_TRUE(ini.has_key("save", c.kept.back()));
+    if (!c.kept.empty()) {
+      EXPECT_TRUE(ini.has_key("save", c.kept.back()));
+    }
   }
 }
 
@@ -263,16 +265,24 @@ TEST_F(IniTest, AFolderInPlaceOfTheFileIsUnreadable) {
   EXPECT_TRUE(ini.keys("save").empty());
 }
 
+// Root reads every file, so the load runs in a child that has given up root.
 TEST_F(IniTest, AFileWithoutReadPermissionIsUnreadable) {
   write("save.ini", "[save]\nk=1\n");
   std::filesystem::permissions(path("save.ini"), std::filesystem::perms::none);
-  IniFile ini;
-  const bool loaded = ini.load(path("save.ini"));
+  std::filesystem::permissions(dir_, std::filesystem::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    IniFile ini;
+    const bool loaded = ini.load(path("save.ini"));
+    ::_exit(!loaded && ini.unreadable() && ini.read_error() == std::strerror(EACCES) && !ini.has_key("save", "k") ? 0 : 11);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
   std::filesystem::permissions(path("save.ini"), std::filesystem::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  EXPECT_FALSE(loaded);
-  EXPECT_TRUE(ini.unreadable());
-  EXPECT_EQ(ini.read_error(), std::strerror(EACCES));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // What other INI writers put in a file reads as they meant it.
@@ -298,6 +308,19 @@ TEST_F(IniTest, OtherWritersNumbersReadAsNumbers) {
   EXPECT_EQ(ini.read_real("save", "half", -1), -1) << "one quote is not a quoted number";
   EXPECT_EQ(ini.read_real("save", "word", -1), -1);
   EXPECT_EQ(ini.keys("save").front(), "iniwonrm1") << "the byte-order mark is not part of the header";
+}
+
+// Two files joined end to end: the second one's byte-order mark is no part of its first line.
+TEST_F(IniTest, FilesJoinedEndToEndReadAsOneAndWriteBackTheSame) {
+  write("save.ini", "\xEF\xBB\xBFk0=0\n[save]\na=1\n\xEF\xBB\xBFk1=1\r\n\xEF\xBB\xBF[save]\nb=2\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path("save.ini")));
+  EXPECT_EQ(ini.keys(""), (Strings{"k0"}));
+  EXPECT_EQ(ini.keys("save"), (Strings{"a", "k1", "b"}));
+  IniFile again;
+  again.load_text(ini.to_string());
+  EXPECT_FALSE(again.damaged());
+  EXPECT_EQ(again.to_string(), ini.to_string());
 }
 
 TEST_F(IniTest, ALaterLineForTheSameKeyWinsAndKeepsTheFirstPlace) {

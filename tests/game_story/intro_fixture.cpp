@@ -1,6 +1,8 @@
 #include "tests/game_story/intro_fixture.h"
 
+#include "game/core/ball.h"
 #include "game/core/player.h"
+#include "game/globals.h"
 #include "game/story/intro_props.h"
 
 namespace intro_test {
@@ -28,9 +30,12 @@ void IntroTest::skip_to_travel() {
   world().each<game::obj_introwall_first>([](game::obj_introwall_first& f) { f.destroy(); });
   d.playerfd = 1;
   hero().image_alpha = 1;
+  game::G().dispmode = 1;  // as the first tap left it
   d.alarm[game::obj_intro::kFirstPrompt] = engine::kAlarmOff;
   d.stepper = game::intro_step::kControls;
   put_hero(6656, 6456);
+  // The gift, as step 4 would have brought it.
+  for (int i = 0; i < 30; ++i) world().create<game::obj_ball>(6656 - 60 + 4 * i, 6400);
   step(1);
   d.alarm[game::obj_intro::kTravelSetUp] = 1;
   step(2);

@@ -1,0 +1,143 @@
+// The cost of drawing one frame at 1920 x 1080, room by room, at the busiest moment each room
+// reaches in play: the swarm thrown into the fight, hits and particles out. The game is played
+// to that moment, then the same frame is drawn again and again (draw handlers included).
+// BM_RoomDrawn: SDL's software renderer, one core (the headless and screenshot path, and a
+// window's fallback). BM_RoomDrawnWindow: a real window through SDL's own renderer, skipped
+// without a display (under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" ./build/yorva_bench).
+// Compare with BM_RoomFrame's logic figures in frame_bench.cpp.
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/headless.h"
+#include "engine/core/runner.h"
+#include "engine/input/input.h"
+#include "game/boot.h"
+#include "game/core/ball.h"
+#include "game/core/player.h"
+#include "game/encounters/enemy.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr long kSettleSteps = 240;  // the swarm is out and the room's opening shot is over
+constexpr long kChargeSteps = 68;   // a full charge
+constexpr long kFlightSteps = 24;   // the thrown swarm among the enemies, hits under way
+constexpr int kThrows = 2;
+
+engine::Vec2 on_display(engine::World& w, double x, double y) {
+  const engine::ViewTransform v = w.view().transform();
+  return {v.to_display_x(x), v.to_display_y(y)};
+}
+
+game::Enemy* nearest_enemy(engine::World& w, const game::PLAYER& hero) {
+  game::Enemy* best = nullptr;
+  double best_d = std::numeric_limits<double>::max();
+  for (const auto& in : w.instances()) {
+    auto* e = dynamic_cast<game::Enemy*>(in.get());
+    if (!e || e->destroyed() || e->dying != game::Enemy::kAlive) continue;
+    const double d = engine::point_distance(hero.x, hero.y, e->x, e->y);
+    if (d < best_d) best_d = d, best = e;
+  }
+  return best;
+}
+
+// Plays `room` to its busiest: in a level, full throws of the swarm at the nearest enemy.
+void play_to_busiest(engine::Runner& runner, engine::ScriptedInput& input) {
+  engine::World& w = runner.world();
+  for (long i = 0; i < kSettleSteps; ++i) runner.frame();
+  for (int t = 0; t < kThrows; ++t) {
+    game::PLAYER* hero = w.first<game::PLAYER>();
+    if (!hero || !w.exists<game::obj_ball>()) return;
+    const engine::Vec2 start = on_display(w, hero->x, hero->y);
+    input.move(w.step_count(), 0, start.x, start.y);
+    input.press(w.step_count(), 0, start.x, start.y);
+    runner.frame();
+    engine::Vec2 p = start;
+    for (long i = 0; i < kChargeSteps; ++i) {
+      hero = w.first<game::PLAYER>();
+      if (!hero) return;
+      const game::Enemy* target = nearest_enemy(w, *hero);
+      p = target ? on_display(w, target->x, target->y) : on_display(w, hero->x + 300, hero->y - 200);
+      input.move(w.step_count(), 0, p.x, p.y);
+      runner.frame();
+    }
+    input.release(w.step_count(), 0, p.x, p.y);
+    for (long i = 0; i < kFlightSteps; ++i) runner.frame();
+  }
+}
+
+std::unique_ptr<engine::Runner> busy_room(const char* room, bool window) {
+  engine::RunnerOptions o = bench::headless_options(true);
+  o.headless = !window;
+  o.window_w = kWidth;
+  o.window_h = kHeight;
+  auto runner = std::make_unique<engine::Runner>(o);
+  auto script = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput& input = *script;
+  runner->set_input_source(std::move(script));
+  game::install(*runner);
+  game::prepare_direct_room(*runner, 1);
+  runner->start(room);
+  play_to_busiest(*runner, input);
+  runner->renderer().resize(kWidth, kHeight);
+  return runner;
+}
+
+// With YORVA_BENCH_SHOTS=DIR each room's measured frame is also saved as DIR/ROOM.png (or
+// DIR/ROOM-window.png), to compare pictures before and after a change to the drawing.
+void draw_frames(benchmark::State& state, engine::Runner& runner, const std::string& shot_name) {
+  engine::World& w = runner.world();
+  engine::Renderer& gfx = runner.renderer();
+  if (const char* dir = std::getenv("YORVA_BENCH_SHOTS")) {
+    gfx.begin_frame(w.background_color);
+    w.draw();
+    gfx.end_frame();
+    runner.save_screenshot(std::string(dir) + "/" + shot_name + ".png");
+  }
+  for (auto _ : state) {
+    gfx.begin_frame(w.background_color);
+    w.draw();
+    gfx.end_frame();
+  }
+  state.counters["instances"] = static_cast<double>(w.instances().size());
+  state.counters["width"] = gfx.display_width();
+  state.counters["height"] = gfx.display_height();
+}
+
+void BM_RoomDrawn(benchmark::State& state, const char* room) {
+  auto runner = busy_room(room, false);
+  draw_frames(state, *runner, room);
+}
+
+void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  auto runner = busy_room(room, true);
+  draw_frames(state, *runner, std::string(room) + "-window");
+}
+
+#define YORVA_DRAWN_ROOM(room)                                                         \
+  BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
+  BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)
+
+// Every built room: the levels, the playground, both hubs, the title menu and the start-up
+// chain's rooms.
+YORVA_DRAWN_ROOM(rm_1);
+YORVA_DRAWN_ROOM(rm_2);
+YORVA_DRAWN_ROOM(rm_playground);
+YORVA_DRAWN_ROOM(rm_hub);
+YORVA_DRAWN_ROOM(rm_hub2);
+YORVA_DRAWN_ROOM(rm_start);
+YORVA_DRAWN_ROOM(rm_first);
+YORVA_DRAWN_ROOM(rm_logo);
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "engine/gfx/sprite_levels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::gfx_detail {
+
+namespace {
+
+// x / 255, rounded, for x in 0 .. 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
+FrameLook look_of(const unsigned char* rgba, size_t pixels) {
+  FrameLook look;
+  if (pixels == 0) return look;
+  look.opaque = true;
+  look.uniform = true;
+  look.r = rgba[0], look.g = rgba[1], look.b = rgba[2];
+  for (size_t i = 0; i < pixels; ++i, rgba += 4) {
+    if (rgba[3] != 255) {
+      look.opaque = look.uniform = false;
+      break;
+    }
+    if (rgba[0] != look.r || rgba[1] != look.g || rgba[2] != look.b) look.uniform = false;
+  }
+  return look;
+}
+
+SpriteLevel::SpriteLevel(const unsigned char* rgba, int width, int height)
+    : w_(std::max(0, width)), h_(std::max(0, height)), px_(static_cast<size_t>(w_) * h_) {
+  for (size_t i = 0; i < px_.size(); ++i, rgba += 4)
+    px_[i] = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+  rows_.reserve(static_cast<size_t>(h_) + 1);
+  for (int y = 0; y < h_; ++y) {
+    rows_.push_back(static_cast<std::uint32_t>(runs_.size()));
+    const std::uint32_t* row = px_.data() + static_cast<size_t>(y) * w_;
+    int x = 0;
+    while (x < w_) {
+      const std::uint32_t a = row[x] >> 24;
+      if (a == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = a == 255;
+      const int start = x;
+      while (x < w_ && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
+      runs_.push_back(Run{start, x - start, opaque});
+    }
+  }
+  rows_.push_back(static_cast<std::uint32_t>(runs_.size()));
+}
+
+void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) const {
+  if (!t.pixels || tint.a == 0) return;
+  const int row0 = std::max(0, -y), row1 = std::min(h_, t.height - y);
+  const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
+  if (row0 >= row1 || col0 >= col1) return;
+  const bool plain = tint.plain();
+  if (additive && premultiplied_.empty()) {
+    premultiplied_.resize(px_.size());
+    for (size_t i = 0; i < px_.size(); ++i) {
+      const std::uint32_t p = px_[i], al = p >> 24;
+      premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
+    }
+  }
+  for (int row = row0; row < row1; ++row) {
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
+    const std::uint32_t* src = px_.data() + static_cast<size_t>(row) * w_;
+    for (std::uint32_t k = rows_[row]; k < rows_[row + 1]; ++k) {
+      const Run& run = runs_[k];
+      const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
+      if (a >= b) continue;
+      if (additive) {
+        add_run(dst, a, b, premultiplied_.data() + static_cast<size_t>(row) * w_, tint);
+        continue;
+      }
+      if (run.opaque && plain) {
+        std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
+        continue;
+      }
+      for (int i = a; i < b; ++i) {
+        const std::uint32_t s = src[i], d = dst[i];
+        std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+        if (!plain) {
+          sr = div255(sr * tint.r), sg = div255(sg * tint.g), sb = div255(sb * tint.b);
+          sa = div255(sa * tint.a);
+        }
+        const std::uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+        const std::uint32_t inv = 255 - sa;
+        dst[i] = (sa + div255(da * inv)) << 24 | div255(sr * sa + dr * inv) << 16 | div255(sg * sa + dg * inv) << 8 |
+                 div255(sb * sa + db * inv);
+      }
+    }
+  }
+}
+
+// Adds src[a, b) (premultiplied colour) times the tint's colour and opacity onto dst[a, b),
+// each channel held at 255; the screen's alpha stays.
+void SpriteLevel::add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const {
+  const std::uint32_t fr = div255(std::uint32_t{tint.r} * tint.a), fg = div255(std::uint32_t{tint.g} * tint.a),
+                      fb = div255(std::uint32_t{tint.b} * tint.a);
+  int i = a;
+#if defined(__SSE2__)
+  // Four pixels at a time: channels widened to 16 bits, scaled by f * 257 / 65536 (f / 255),
+  // packed back and added with saturation.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i f = _mm_setr_epi16(static_cast<short>(fb * 257), static_cast<short>(fg * 257), static_cast<short>(fr * 257), 0,
+                                   static_cast<short>(fb * 257), static_cast<short>(fg * 257), static_cast<short>(fr * 257), 0);
+  for (; i + 4 <= b; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), f);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), f);
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(d, _mm_adds_epu8(_mm_loadu_si128(d), _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < b; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t r = std::min(255u, ((d >> 16) & 255) + (((s >> 16) & 255) * fr * 257 >> 16));
+    const std::uint32_t g = std::min(255u, ((d >> 8) & 255) + (((s >> 8) & 255) * fg * 257 >> 16));
+    const std::uint32_t bl = std::min(255u, (d & 255) + ((s & 255) * fb * 257 >> 16));
+    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | bl;
+  }
+}
+
+const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no) {
+  if (width <= 0 || height <= 0 || sprite < 0 || sprite >= sprites.count()) return nullptr;
+  const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (area > (sprites.info(sprite).painted ? kMaxPaintedPixels : kMaxPickedPixels)) return nullptr;
+  const Key key{sprite, frame, width, height};
+  if (auto it = levels_.find(key); it != levels_.end()) {
+    order_.splice(order_.begin(), order_, it->second.in_order);
+    return &it->second.level;
+  }
+  Asked& asked = asked_[key];
+  asked.times = asked.frame_no >= frame_no - 1 ? asked.times + 1 : 1;
+  asked.frame_no = frame_no;
+  if (asked.times < 2) {
+    if (asked_.size() > 4096)  // sizes asked once long ago are forgotten
+      std::erase_if(asked_, [frame_no](const auto& e) { return e.second.frame_no < frame_no - 1; });
+    return nullptr;
+  }
+  asked_.erase(key);
+
+  const SpriteInfo& s = sprites.info(sprite);
+  const size_t px = static_cast<size_t>(width) * height;
+  const unsigned char* rgba = nullptr;
+  const size_t own = static_cast<size_t>(s.width) * s.height * 4;
+  if (width == s.width && height == s.height && s.pixels.size() >= own * (static_cast<size_t>(frame) + 1)) {
+    rgba = s.pixels.data() + own * frame;  // its own size: the pixels as painted at load
+  } else if (s.painted) {
+    paint_buf_.assign(px * 4, 0);
+    paint_sprite_frame(s, frame, width, height, paint_buf_.data());
+    rgba = paint_buf_.data();
+  } else {
+    // Pixels the game made itself: picked nearest, as a scaled copy picks them.
+    if (s.pixels.size() < own * (static_cast<size_t>(frame) + 1)) return nullptr;
+    const unsigned char* base = s.pixels.data() + own * frame;
+    paint_buf_.resize(px * 4);
+    for (int y = 0; y < height; ++y) {
+      const int sy = std::min(s.height - 1, static_cast<int>((y + 0.5) * s.height / height));
+      for (int x = 0; x < width; ++x) {
+        const int sx = std::min(s.width - 1, static_cast<int>((x + 0.5) * s.width / width));
+        std::memcpy(&paint_buf_[(static_cast<size_t>(y) * width + x) * 4], base + (static_cast<size_t>(sy) * s.width + sx) * 4, 4);
+      }
+    }
+    rgba = paint_buf_.data();
+  }
+  SpriteLevel level(rgba, width, height);
+  make_room(level.bytes());
+  bytes_ += level.bytes();
+  order_.push_front(key);
+  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level)});
+  (void)inserted;
+  return &it->second.level;
+}
+
+void LevelCache::make_room(size_t needed) {
+  while (!order_.empty() && bytes_ + needed > kBudgetBytes) {
+    auto it = levels_.find(order_.back());
+    bytes_ -= it->second.level.bytes();
+    levels_.erase(it);
+    order_.pop_back();
+  }
+}
+
+void LevelCache::clear() {
+  levels_.clear();
+  order_.clear();
+  asked_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace engine::gfx_detail

@@ -1,0 +1,105 @@
+#pragma once
+// Sprite frames painted again at the size they are drawn, for the software renderer: a frame
+// drawn at its level's size is copied pixel for pixel, so it is as sharp as the painter makes
+// it and costs only its visible pixels (its rows are cut into runs, the transparent gaps
+// skipped). Also what a frame's pixels say about it (opaque, one colour), so the renderers can
+// draw it the cheap way.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gfx/sprites.h"
+
+namespace engine::gfx_detail {
+
+// What a painted frame looks like, from its RGBA pixels.
+struct FrameLook {
+  bool opaque = false;   // every pixel fully opaque
+  bool uniform = false;  // opaque and every pixel the same colour
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+FrameLook look_of(const unsigned char* rgba, size_t pixels);
+
+// Colour and opacity a copy is multiplied by (255: unchanged).
+struct Tint {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool plain() const { return (r & g & b & a) == 255; }
+};
+
+// The pixels a copy lands on: 32-bit words 0xAARRGGBB (SDL's ARGB8888 and RGB888).
+struct Target {
+  std::uint32_t* pixels = nullptr;
+  int pitch = 0;  // words from one row to the next
+  int width = 0, height = 0;
+};
+
+class SpriteLevel {
+ public:
+  // `rgba`: width * height pixels, bytes R, G, B, A (straight alpha).
+  SpriteLevel(const unsigned char* rgba, int width, int height);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  size_t bytes() const { return px_.size() * 4 + runs_.size() * sizeof(Run) + rows_.size() * 4; }
+  // Copies the level with its top-left corner at (x, y), clipped to the target: alpha blending
+  // ("over", as SDL's blend mode) or adding the colour times its opacity (SDL's additive mode).
+  void draw(const Target& t, int x, int y, Tint tint, bool additive) const;
+
+ private:
+  struct Run {
+    std::int32_t x, length;
+    bool opaque;
+  };
+  int w_, h_;
+  void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
+
+  std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
+  mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
+  std::vector<Run> runs_;           // the visible runs, row after row
+  std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last
+};
+
+// Levels by sprite, frame and size. A size gets its level once it is asked for twice (on one
+// frame or on two frames in a row), so a sprite whose drawn size changes every frame is not
+// painted again every frame; levels unused longest go first when the cache is full.
+class LevelCache {
+ public:
+  // Larger copies stay with SDL: painting takes longer than picking the game's own pixels.
+  static constexpr size_t kMaxPaintedPixels = 1u << 20;
+  static constexpr size_t kMaxPickedPixels = 8u << 20;
+  static constexpr size_t kBudgetBytes = 128u << 20;  // all levels together
+  const SpriteLevel* find(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
+  void clear();
+  size_t bytes() const { return bytes_; }
+  size_t count() const { return levels_.size(); }
+
+ private:
+  struct Key {
+    int sprite, frame, width, height;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return (static_cast<size_t>(k.sprite) * 1000003u + static_cast<size_t>(k.frame)) * 1000003u +
+             (static_cast<size_t>(k.width) << 16 ^ static_cast<size_t>(k.height));
+    }
+  };
+  struct Entry {
+    std::list<Key>::iterator in_order;
+    SpriteLevel level;
+  };
+  struct Asked {
+    long frame_no = -10;
+    int times = 0;
+  };
+  void make_room(size_t needed);
+
+  std::unordered_map<Key, Entry, KeyHash> levels_;
+  std::list<Key> order_;  // most recently used first
+  std::unordered_map<Key, Asked, KeyHash> asked_;
+  size_t bytes_ = 0;
+  std::vector<unsigned char> paint_buf_;
+};
+
+}  // namespace engine::gfx_detail

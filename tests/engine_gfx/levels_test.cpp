@@ -1,0 +1,187 @@
+// Sprite frames painted at the size drawn: how a level lands on the screen's pixels, when the
+// cache makes one, and that the software renderer's copies from levels match its scaled copies.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprite_levels.h"
+#include "engine/gfx/sprites.h"
+
+namespace {
+
+using engine::gfx_detail::LevelCache;
+using engine::gfx_detail::SpriteLevel;
+using engine::gfx_detail::Target;
+using engine::gfx_detail::Tint;
+
+std::uint32_t argb(int a, int r, int g, int b) {
+  return std::uint32_t(a) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+}
+int channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 255); }
+
+// A 2 x 1 level: an opaque red pixel, then a half-transparent green one.
+std::vector<unsigned char> two_pixels() { return {255, 0, 0, 255, 0, 255, 0, 128}; }
+
+TEST(SpriteLevel, BlendsAddsTintsAndClips) {
+  const auto rgba = two_pixels();
+  const SpriteLevel level(rgba.data(), 2, 1);
+  struct Case {
+    const char* what;
+    int x;
+    Tint tint;
+    bool additive;
+    std::uint32_t want0, want1, want2, want3;  // the 4 x 1 screen after the copy
+  };
+  const std::uint32_t bg = argb(255, 0, 0, 200);
+  const Case cases[] = {
+      {"over, plain", 1, {}, false, bg, argb(255, 255, 0, 0), argb(255, 0, 128, 100), bg},
+      {"over, at half opacity", 1, {255, 255, 255, 128}, false, bg, argb(255, 128, 0, 100), argb(255, 0, 64, 150), bg},
+      {"over, tinted blue: red turns black", 1, {0, 0, 255, 255}, false, bg, argb(255, 0, 0, 0), argb(255, 0, 0, 100), bg},
+      {"added", 1, {}, true, bg, argb(255, 255, 0, 200), argb(255, 0, 128, 200), bg},
+      {"clipped on the left", -1, {}, false, argb(255, 0, 128, 100), bg, bg, bg},
+      {"clipped on the right", 3, {}, false, bg, bg, bg, argb(255, 255, 0, 0)},
+      {"wholly off the screen", 9, {}, false, bg, bg, bg, bg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> screen(4, bg);
+    level.draw(Target{screen.data(), 4, 4, 1}, c.x, 0, c.tint, c.additive);
+    const std::uint32_t want[4] = {c.want0, c.want1, c.want2, c.want3};
+    for (int i = 0; i < 4; ++i)
+      for (int shift : {0, 8, 16, 24})
+        EXPECT_NEAR(channel(screen[i], shift), channel(want[i], shift), 1) << "pixel " << i << " shift " << shift;
+  }
+}
+
+TEST(SpriteLevel, AddingSaturatesAndKeepsTheScreensAlpha) {
+  std::vector<unsigned char> rgba;
+  for (int i = 0; i < 9; ++i) rgba.insert(rgba.end(), {200, 100, 50, 255});  // wide enough for the 4-pixel steps
+  const SpriteLevel level(rgba.data(), 9, 1);
+  std::vector<std::uint32_t> screen(9, argb(77, 100, 200, 250));
+  level.draw(Target{screen.data(), 9, 9, 1}, 0, 0, {}, true);
+  for (std::uint32_t p : screen) {
+    EXPECT_EQ(channel(p, 24), 77);
+    EXPECT_EQ(channel(p, 16), 255);
+    EXPECT_EQ(channel(p, 8), 255);
+    EXPECT_EQ(channel(p, 0), 255);
+  }
+}
+
+class Levels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SpriteInfo disc;
+    disc.name = "disc";
+    disc.width = disc.height = 16;
+    disc.origin_x = disc.origin_y = 8;
+    disc.shape = "circle";
+    disc.color = engine::make_color_rgb(250, 200, 40);
+    sprites_.add(disc);
+    // Pixels the game made: left half red, right half blue.
+    engine::SpriteInfo made;
+    made.name = "made";
+    made.width = 4, made.height = 2;
+    made.origin_x = made.origin_y = 0;
+    made.shape = "circle";  // not what the pixels show: a level must not paint it again
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const unsigned char red = x < 2 ? 255 : 0;
+        made.pixels.insert(made.pixels.end(), {red, 0, static_cast<unsigned char>(255 - red), 255});
+      }
+    sprites_.add(made);
+  }
+  engine::Sprites sprites_;
+};
+
+TEST_F(Levels, ASizeGetsItsLevelOnceAskedForSteadily) {
+  LevelCache cache;
+  const int disc = sprites_.find("disc");
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 40, 40, 1), nullptr) << "asked once";
+  EXPECT_NE(cache.find(sprites_, disc, 0, 40, 40, 2), nullptr) << "asked on the next frame too";
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 41, 41, 3), nullptr);
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 41, 41, 9), nullptr) << "asked again only long after";
+  EXPECT_NE(cache.find(sprites_, disc, 0, 41, 41, 9), nullptr) << "asked twice on one frame";
+  EXPECT_EQ(cache.count(), 2u);
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 5000, 5000, 10), nullptr);
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 5000, 5000, 10), nullptr) << "too large to paint: left to SDL";
+}
+
+// Painted again at four times its size, the disc's rim stays one pixel soft (a copy scaled up
+// would smear it over four); the game's own pixels are picked, never painted again.
+TEST_F(Levels, PaintedSpritesArePaintedAtTheSizeAndMadeOnesPicked) {
+  LevelCache cache;
+  const int disc = sprites_.find("disc"), made = sprites_.find("made");
+  for (int i = 0; i < 2; ++i) cache.find(sprites_, disc, 0, 64, 64, 1);
+  const SpriteLevel* big = cache.find(sprites_, disc, 0, 64, 64, 1);
+  ASSERT_NE(big, nullptr);
+  std::vector<std::uint32_t> screen(64 * 64, 0);
+  big->draw(Target{screen.data(), 64, 64, 64}, 0, 0, {}, false);
+  int soft = 0;
+  for (int x = 0; x < 32; ++x) {
+    const int a = channel(screen[32 * 64 + x], 24);
+    if (a > 0 && a < 255) ++soft;
+  }
+  EXPECT_GE(soft, 1);
+  EXPECT_LE(soft, 2);
+  EXPECT_EQ(channel(screen[32 * 64 + 32], 16), 250);
+
+  for (int i = 0; i < 2; ++i) cache.find(sprites_, made, 0, 8, 4, 1);
+  const SpriteLevel* picked = cache.find(sprites_, made, 0, 8, 4, 1);
+  ASSERT_NE(picked, nullptr);
+  std::vector<std::uint32_t> out(8 * 4, 0);
+  picked->draw(Target{out.data(), 8, 8, 4}, 0, 0, {}, false);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(out[y * 8 + x], x < 4 ? argb(255, 255, 0, 0) : argb(255, 0, 0, 255)) << x << "," << y;
+}
+
+// The first draws of a size go through SDL's scaled copy; later ones come from the level. Both
+// must land in the same place with the same colours.
+TEST_F(Levels, CopiesFromLevelsMatchScaledCopies) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  engine::DisplayConfig dc;
+  dc.width = 160, dc.height = 90;
+  dc.vsync = false;
+  auto g = engine::make_renderer(engine::RendererKind::Offscreen, dc, sprites_);
+  const int disc = sprites_.find("disc");
+  struct Case {
+    const char* what;
+    engine::BlendMode mode;
+    engine::Color tint;
+    double alpha, scale;
+  };
+  const Case cases[] = {
+      {"over, shrunk", engine::BlendMode::Normal, engine::col_white, 1, 0.675},
+      {"over, tinted, half opacity, enlarged", engine::BlendMode::Normal, engine::make_color_rgb(120, 255, 200), 0.5, 2.5},
+      {"added", engine::BlendMode::Additive, engine::col_white, 0.8, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> first, later;
+    int w = 0, h = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+      g->begin_frame(engine::make_color_rgb(20, 40, 90));
+      g->set_blend(c.mode);
+      g->draw_sprite(disc, 0, 60.3, 40.6, c.scale, c.scale, 0, c.tint, c.alpha);
+      g->set_blend(engine::BlendMode::Normal);
+      g->end_frame();
+      ASSERT_TRUE(g->read_pixels(frame == 0 ? first : later, w, h));
+    }
+    long total = 0;
+    int far = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+      if (i % 4 == 3) continue;
+      const int d = std::abs(int(first[i]) - int(later[i]));
+      total += d;
+      if (d > 128) ++far;
+    }
+    EXPECT_LT(static_cast<double>(total) / (w * h * 3), 1.0);
+    EXPECT_LE(far, 3 * 2 * static_cast<int>(16 * c.scale)) << "only rim pixels may differ much";
+  }
+}
+
+}  // namespace
