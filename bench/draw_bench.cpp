@@ -83,7 +83,12 @@ std::unique_ptr<engine::Runner> busy_room(const char* room, bool window) {
   game::prepare_direct_room(*runner, 1);
   runner->start(room);
   play_to_busiest(*runner, input);
-  runner->renderer().resize(kWidth, kHeight);
+  // The drawing's cost, not the wait for the display's refresh.
+  engine::DisplayConfig dc;
+  dc.width = kWidth;
+  dc.height = kHeight;
+  dc.vsync = false;
+  runner->renderer().apply_display(dc);
   return runner;
 }
 

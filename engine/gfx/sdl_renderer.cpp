@@ -30,6 +30,7 @@ constexpr size_t kTextCacheSize = 384;      // distinct lines kept as textures
 constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a tint or opacity
 constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
 constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in software
+constexpr double kTurnedAsTrianglesPx = 256 * 256;  // turned copies up to this size as triangles
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
@@ -249,6 +250,10 @@ class SdlRenderer final : public Renderer {
 
     if (turn == 0 && flip == 0) {
       SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    } else if (software_ && blend_ != BlendMode::Subtractive && dst.w * dst.h <= kTurnedAsTrianglesPx) {
+      // SDL's software renderer turns a copy through new surfaces every time: two textured
+      // triangles cost only their pixels.
+      turned_copy(tex, dst, ox, oy, turn, flip, tint);
     } else {
       const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
       // SDL turns clockwise on screen; the game's angles turn counter-clockwise.
@@ -450,12 +455,41 @@ class SdlRenderer final : public Renderer {
     r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r_) {
       spdlog::warn("gfx: no accelerated renderer ({}); drawing in software", SDL_GetError());
+    } else if (const std::string gl = gl_rasterizer(); !gl.empty()) {
+      // OpenGL drawn by the processor (no GPU, as under Xvfb): our own software drawing is
+      // several times faster than that rasterizer, so the window draws in software.
+      spdlog::info("gfx: OpenGL is drawn in software here ({}); drawing in software", gl);
+      SDL_DestroyRenderer(r_);
+      r_ = nullptr;
+    }
+    if (!r_) {
+      // The window's own pixels straight to the display: without this SDL would show them
+      // through a hidden OpenGL renderer, the very rasterizer avoided above.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       r_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r_) throw std::runtime_error(std::string("gfx: cannot make a renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
+  }
+
+  // The name of the OpenGL rasterizer behind r_ when it is one that runs on the processor
+  // (Mesa's llvmpipe, softpipe, swrast), else empty.
+  std::string gl_rasterizer() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_, &info) != 0 || !info.name || std::string_view(info.name).find("opengl") == std::string_view::npos)
+      return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return {};
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get_string(kGlRenderer);
+    if (!name) return {};
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+      if (gl.find(soft) != std::string::npos) return gl;
+    return {};
   }
 
   std::pair<int, int> output_size() const {
@@ -531,6 +565,28 @@ class SdlRenderer final : public Renderer {
     t.width = surf->w;
     t.height = surf->h;
     return t.pixels != nullptr;
+  }
+
+  // The texture on `dst` turned clockwise on screen by -turn degrees about (ox, oy) inside it,
+  // mirrored as `flip` says, multiplied by the tint.
+  void turned_copy(SDL_Texture* tex, const SDL_FRect& dst, double ox, double oy, double turn, int flip, Tint tint) {
+    const double a = -turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const double cx = dst.x + ox, cy = dst.y + oy;
+    auto corner = [&](double px, double py) {
+      const double ddx = px - cx, ddy = py - cy;
+      return SDL_FPoint{static_cast<float>(cx + ddx * ca - ddy * sa), static_cast<float>(cy + ddx * sa + ddy * ca)};
+    };
+    const float u0 = (flip & SDL_FLIP_HORIZONTAL) ? 1.f : 0.f, u1 = 1.f - u0;
+    const float v0 = (flip & SDL_FLIP_VERTICAL) ? 1.f : 0.f, v1 = 1.f - v0;
+    const SDL_Color col{tint.r, tint.g, tint.b, tint.a};
+    const SDL_Vertex v[4] = {{corner(dst.x, dst.y), col, {u0, v0}},
+                             {corner(dst.x + dst.w, dst.y), col, {u1, v0}},
+                             {corner(dst.x + dst.w, dst.y + dst.h), col, {u1, v1}},
+                             {corner(dst.x, dst.y + dst.h), col, {u0, v1}}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(r_, tex, v, 4, kIndices, 6);
   }
 
   // A box of the picture's one colour, at `dst` turned about the origin (ox, oy inside it).

@@ -48,8 +48,11 @@ constexpr double kSlotTopPx = 24, kSlotStep = 0.1, kSlotHalfBand = 0.045, kButto
 constexpr double kDrawAlpha = 0.5;
 // The open menu's backdrop: the game's dark blue behind the column, so the room does not show
 // through the labels. It reaches from the corner past the widest label, in layout units.
-constexpr engine::Color kBackdrop = engine::make_color_rgb(0, 6, 32);
-constexpr double kBackdropAlpha = 0.85, kBackdropMarginUnits = 12, kBackdropBelowUnits = 30;
+constexpr engine::Color kBackdrop = engine::make_color_rgb(16, 24, 60);
+constexpr double kBackdropAlpha = 0.95, kBackdropMarginUnits = 12, kBackdropBelowUnits = 30;
+// The labels end this far left of the icons' centre (the icons reach 16 units to each side),
+// leaving a gap between a label and its icon.
+constexpr double kLabelRightUnits = 46;
 constexpr const char* kLabelFont = "font_hp_ios";
 constexpr const char* kWidestLabel = "restart";
 // A label shows once its slot has slid clear of the one above it (the share of its height that
@@ -241,7 +244,8 @@ void obj_menuer::on_draw_overlay() {
   if (yspread > 0 && yspread_max > 0) {
     engine::Renderer& g = w.gfx();
     const MenuSlots slots = menu_slots(w.room_name(), G().wonrmtut);
-    const double left = sw - 39 * k - g.text_width(kWidestLabel, label_style(k)) - kBackdropMarginUnits * k;
+    const double left =
+        sw - kLabelRightUnits * k - g.text_width(kWidestLabel, label_style(k)) - kBackdropMarginUnits * k;
     const double bottom = 22 * k + yspread * slots.sfx + kBackdropBelowUnits * k;
     g.draw_rect_color(left, 0, sw, bottom, kBackdrop, kBackdropAlpha * std::min(1.0, yspread / yspread_max), false);
   }
@@ -309,7 +313,7 @@ void obj_menubutton::on_draw_overlay() {
   // its slot is a label's height from the next.
   if (menu_spread(w) < kLabelInkShare * g.text_height(label(), style) + 2 * k) return;
   g.set_alpha(alpha);
-  engine::draw_text_shadowed(g, sw - 39 * k, 20 * k + drop, label(), style, engine::col_white, 2 * k);
+  engine::draw_text_shadowed(g, sw - kLabelRightUnits * k, 20 * k + drop, label(), style, engine::col_white, 2 * k);
 }
 
 void obj_menubutton::dump_fields(nlohmann::json& out) const {

@@ -33,7 +33,7 @@ constexpr double kArenaIconScale = 7.5, kIconScale = 12;
 // than the icons (16 pixels at their scale), as dark as the dying room around it.
 constexpr double kRowY = 0.5, kArenaRowY = 0.75, kBandHalf = 0.2, kArenaBandHalf = 0.13;
 constexpr engine::Color kBand = engine::make_color_rgb(12, 0, 4);
-constexpr double kBandAlpha = 0.7;
+constexpr double kBandAlpha = 0.92;
 
 void make_ring(engine::World& w, const engine::Instance& self) {
   const PLAYER* hero = w.first<PLAYER>();

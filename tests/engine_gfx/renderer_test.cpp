@@ -439,3 +439,43 @@ TEST(WindowRenderer, OpensUnderTheDummyDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of two halves, red left and blue right: where each half lands shows how a copy
+// turned or mirrored in software was placed.
+TEST_F(Offscreen, TurnedAndMirroredPicturesKeepTheirHalvesApart) {
+  engine::SpriteInfo halves = solid("halves", 16, 16, 0, 0);
+  halves.pixels.assign(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      unsigned char* p = &halves.pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+      p[1] = 0;
+      if (x < 8) p[2] = 0;
+      else p[0] = 0;
+    }
+  sprites_.add(halves);
+  const Rgb red{255, 0, 0}, blue{0, 0, 255};
+  struct Case {
+    const char* what;
+    double xs, ys, angle;
+    int red_x, red_y, blue_x, blue_y;
+  };
+  const Case cases[] = {
+      {"upright", 1, 1, 0, 104, 108, 112, 108},
+      {"a quarter turn counter-clockwise", 1, 1, 90, 108, 96, 108, 88},
+      {"a half turn", 1, 1, 180, 96, 92, 88, 92},
+      {"mirrored", -1, 1, 0, 96, 108, 88, 108},
+      {"mirrored and turned a quarter", -1, 1, 90, 108, 104, 108, 112},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_->begin_frame(engine::col_black);
+    g_->draw_sprite(sprite("halves"), 0, 100, 100, c.xs, c.ys, c.angle, engine::col_white, 1);
+    g_->end_frame();
+    expect_pixel(c.red_x, c.red_y, red, 8);
+    expect_pixel(c.blue_x, c.blue_y, blue, 8);
+  }
+}
+
+}  // namespace

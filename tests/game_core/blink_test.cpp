@@ -67,6 +67,27 @@ TEST_F(Blink, OnAPhoneTheButtonStripBlinksOnlyInItsMiddle) {
   EXPECT_TRUE(blinks_at(0.6, 0.9)) << "the strip between half and 0.8 of the width";
 }
 
+TEST_F(Blink, OnAPhoneADoubleTapBlinksInTheArenaAndNowhereElse) {
+  auto double_tap = [&](double fx, double fy) {
+    const double rx = fx * G().sw, ry = fy * G().sh;
+    world().first<game::obj_vig>()->flash = 0;
+    bool blinked = false;
+    for (int tap = 0; tap < 2; ++tap) {
+      input().press(now(), 0, rx, ry);
+      input().release(now() + 1, 0, rx, ry);
+      step(1);
+      blinked = blinked || world().first<game::obj_vig>()->flash > 0.5;
+      step(4);
+    }
+    return blinked;
+  };
+  play("rm_arena", PlatformKind::Android, "[save]\ninirpgblinkupgrade=1\n");
+  EXPECT_TRUE(double_tap(0.3, 0.4));
+  TearDown();
+  play("rm_playground", PlatformKind::Android, "[save]\niniblinkupgrade=1\n");
+  EXPECT_FALSE(double_tap(0.3, 0.4)) << "double taps are off outside the arena";
+}
+
 TEST_F(Blink, TheArenaFollowsItsOwnUpgradeAndOtherRoomsTheSavedOne) {
   play("rm_arena", PlatformKind::WindowsDesktop, "[save]\niniblinkupgrade=1\n");
   EXPECT_FALSE(blinks_at(0.3, 0.3)) << "the arena needs the shop's blink";

@@ -1,6 +1,7 @@
 // The phones' control chooser at the intro's step 8: its three zones in the bottom 40 % of the
 // screen, every choice written to "save.ini" at once ("inictrlconfig"), a press on the lit scheme
 // confirming it, and the travel lesson 60 steps after the confirmation. Desktop skips it.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct ZoneCase {
   double x, y;  // shares of the screen's width and height
   int scheme;
 };
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
 class ChooserZones : public testing::TestWithParam<ZoneCase> {};
 

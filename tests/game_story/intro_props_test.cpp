@@ -1,6 +1,7 @@
 // The intro's props in rm_intro: the first prompt's locks, the foe's legs that send the hero back
 // instead of killing him, the last pick-up and the last leg that open the barriers, the teleport
 // pair, and the reads of instances that may be gone.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,7 @@ struct OffShape {
   double dx, dy;  // from the prompt's origin
   bool pad;
 };
+void PrintTo(const OffShape& c, std::ostream* os) { *os << c.name; }
 
 class IntroPromptShape : public IntroProps, public testing::WithParamInterface<OffShape> {};
 

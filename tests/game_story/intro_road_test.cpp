@@ -2,6 +2,7 @@
 // whole intro played through the real input path, and the hub with what the intro's end leaves:
 // wonrmtut 1 in memory and in "save.ini", "ach_lvl0_complete" posted once, lastrm 2, and the hero
 // above the intro gate, moving right. Then the two ways out on their own.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,7 @@ struct WayOut {
   long not_before;    // steps before which the room has not changed
   double wonrmtut;    // held before
 };
+void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
 class IntroWayOut : public intro_test::IntroTest, public testing::WithParamInterface<WayOut> {};
 

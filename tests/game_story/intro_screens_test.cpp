@@ -4,6 +4,7 @@
 // starts from a state set up in few steps. Run by hand; the PNGs go to $YORVA_SHOTS (or /tmp):
 //   ./build/test_game_story --gtest_also_run_disabled_tests --gtest_filter='*IntroScreens*'
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace step = game::intro_step;
 struct Screen {
   int w, h;
 };
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
 class IntroScreens : public intro_test::IntroTest, public testing::WithParamInterface<Screen> {
  protected:

@@ -25,6 +25,7 @@ void GameFixture::TearDown() {
   if (!workdir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(workdir_, ec);
+    workdir_.clear();  // a test that boots again gets a new folder
   }
 }
 
