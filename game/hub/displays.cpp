@@ -22,7 +22,7 @@ ENGINE_OBJECT(obj_gateshine, engine::Instance);
 
 namespace {
 
-constexpr double kNormalLook = 1, kRedLook = 2;
+constexpr double kRedLook = 2;  // dispmode of the red look
 constexpr double kMaxFrame = 16;  // one frame per first-world win
 // The red look's three copies lean toward the camera focus by these shares of the distance.
 constexpr double kRedShare = 1.0 / 15, kGreenShare = 1.0 / 20, kBlueShare = 1.0 / 25;
