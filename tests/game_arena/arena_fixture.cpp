@@ -4,6 +4,7 @@
 #include "game/modes/arena/crawler.h"
 #include "game/modes/arena/drones.h"
 #include "game/modes/arena/flak_bomb.h"
+#include "game/modes/arena/powerup.h"
 
 namespace arena_tests {
 
@@ -46,6 +47,10 @@ void ArenaTest::clear_enemies() {
   remove_all<game::obj_arena_2_1>(w);
   remove_all<game::obj_arena_3_0>(w);
   remove_all<game::obj_arena_3_1>(w);
+  // The points the removal scored may have dropped pick-ups.
+  remove_all<game::obj_pwrup2>(w);
+  remove_all<game::obj_pwrup3>(w);
+  remove_all<game::obj_forcefield>(w);
   r.totkilled = points;
   r.enem1killed = legs;
   r.enem2killed = drones;

@@ -29,7 +29,7 @@ class ArenaTest : public testing_support::GameFixture {
   // Then clears every arena enemy, zeroes the run's counters and holds the spawn countdown, so a
   // test places exactly what it needs.
   void quiet_run();
-  // Removes every crawler, drone and bomb without scoring.
+  // Removes every crawler, drone and bomb, and any pick-up or force field, without scoring.
   void clear_enemies();
   // Runs until the swarm has appeared and grown in.
   void wait_for_balls();

@@ -195,7 +195,9 @@ TEST_F(BossTest, AnAngryOpeningCountsToSeventyFiveThenCalms) {
     if (angry) {
       EXPECT_LE(n, 1) << "one release a step";
       // Ten a release while few legs live, one with eleven or more.
-      if (n == 1) EXPECT_TRUE(h.shotthisopen - before == 10 || h.shotthisopen - before == 1) << h.shotthisopen;
+      if (n == 1) {
+        EXPECT_TRUE(h.shotthisopen - before == 10 || h.shotthisopen - before == 1) << h.shotthisopen;
+      }
       while_angry += n;
     } else {
       after += n;

@@ -83,7 +83,9 @@ TEST_F(IntroDirector, TheGiftAndThreeTargetsAroundTheHeroThenStraightToStep8) {
     ASSERT_TRUE(t.strike(10));
     ASSERT_TRUE(step_until([&] { return !world().exists<game::obj_enem_tut>(); }, 12));
     EXPECT_EQ(director().enemkilled, i + 1);
-    if (i == 0) EXPECT_EQ(G().roommusic, world().sound("snd_mus_tut")) << "the first target switches the music";
+    if (i == 0) {
+      EXPECT_EQ(G().roommusic, world().sound("snd_mus_tut")) << "the first target switches the music";
+    }
   }
   EXPECT_EQ(stepper(), step::kControlsWait) << "the third target's removal goes straight to step 8";
   EXPECT_EQ(G().hp, 70);

@@ -9,6 +9,7 @@
 #include "game/core/camfoc.h"
 #include "game/core/player.h"
 #include "game/core/walls.h"
+#include "game/encounters/hopper.h"
 #include "game/globals.h"
 
 namespace game {
@@ -30,24 +31,13 @@ namespace {
 // against its own downward push; a little damping that the air speed-up just outruns.
 constexpr double kCoreDensity = 0.25, kCoreFriction = 0.6, kCoreRestitution = 0.1;
 constexpr double kCoreDamping = 0.5, kCoreAngularDamping = 0.5;
-constexpr double kDownPush = 40;                     // newton-seconds a step
-constexpr double kHopBase = 500, kHopRandom = 500;   // newton-seconds
-constexpr double kHopWaitBase = 100, kHopWaitRandom = 300;
-// In the air the core speeds up by about 0.9 % a step, a little more in slow motion.
-constexpr double kAirGain = 1.009, kAirGainPerRoomSpeed = 1.0 / 1000000, kAirGainBase = 0.99994;
 // The pull toward the hero on the ground: px/s a step per pixel of distance.
 constexpr double kChaseXDesktop = 0.02, kChaseXPhone = 0.018, kChaseY = 0.001;
 constexpr double kSpeedLimit = 2000;   // px/s at room speed 60
-constexpr double kRoarRiseSpeed = -400;  // px/s: rising faster than this roars
-constexpr double kRoarResetSteps = 120, kRoarRecheckSteps = 10;
-// The dark blue shimmer: the most green and blue of the core's blend.
-constexpr double kShimmerGreen = 18, kShimmerBlue = 96;
 
 // A member: about 8 kg, so the springs hold a dense cloud that a thrown ball hardly moves.
 constexpr double kMemberDensity = 1.3, kMemberFriction = 0.3, kMemberRestitution = 0.2;
 constexpr double kMemberDamping = 2, kMemberAngularDamping = 2;
-constexpr double kGrowPerStep = 0.05;
-constexpr double kSpinGainDegPerS = 100;  // a step
 
 // The red look's colour copies, each shifted toward the camera focus by a part of the distance.
 constexpr double kRedShiftX = 1.0 / 15, kGreenShiftX = 1.0 / 20, kBlueShiftX = 1.0 / 25, kShiftY = 1.0 / 15;
@@ -79,48 +69,22 @@ void obj_grav_s::on_create() {
 
 void obj_grav_s::on_step() {
   engine::World& w = world();
-  engine::Random& rng = w.rng();
-  image_blend = engine::make_color_rgb(0, static_cast<int>(rng.random(kShimmerGreen)),
-                                       static_cast<int>(rng.random(kShimmerBlue)));
   engine::Body* b = body();
   if (!b) return;
-  b->apply_impulse_center(0, kDownPush);
-
-  const double rs = w.room_speed;
-  if (!w.touching_circle<obj_wall>(x, y, kGroundProbePx, false, this)) {
-    grounded = 0;
-    const double gain = kAirGain * (rs * kAirGainPerRoomSpeed + kAirGainBase);
-    b->set_velocity(b->vx() * gain, b->vy() * gain);
-  } else {
-    grounded = 1;
-    if (const PLAYER* hero = w.first<PLAYER>()) {
-      if (const std::optional<double> chase = desktop_or_phone(w, kChaseXDesktop, kChaseXPhone))
-        b->set_vx(b->vx() - (x - hero->x) * *chase);
-      b->set_vy(b->vy() - (y - hero->y) * kChaseY);
-    }
-  }
-
-  const double limit = at_room_speed(kSpeedLimit, rs);
+  hopper::step(*this, *b, kGroundProbePx, desktop_or_phone(w, kChaseXDesktop, kChaseXPhone), kChaseY, grounded);
+  const double limit = at_room_speed(kSpeedLimit, w.room_speed);
   b->set_velocity(std::clamp(b->vx(), -limit, limit), std::clamp(b->vy(), -limit, limit));
-
-  const int roar = w.sound("snd_roar");
-  if (roared == 0 && b->vy() < kRoarRiseSpeed && roar >= 0 && !w.audio().is_playing(roar)) {
-    play_hero_sound(w, "snd_roar");
-    roared = 1;
-    alarm[kRoarReset] = kRoarResetSteps;
-  }
+  hopper::roar_when_rising(*this, *b, roared, kRoarReset);
 }
 
 void obj_grav_s::on_alarm(int n) {
   engine::World& w = world();
   switch (n) {
     case kHop:
-      if (engine::Body* b = body()) b->apply_impulse_center(0, -(kHopBase + w.rng().random(kHopRandom)));
-      alarm[kHop] = kHopWaitBase + w.rng().random(kHopWaitRandom);
+      hopper::hop(*this, kHop);
       break;
     case kRoarReset:
-      if (grounded == 1) roared = 0;
-      else alarm[kRoarReset] = kRoarRecheckSteps;
+      hopper::roar_reset(*this, grounded, roared, kRoarReset);
       break;
     case kSpawn: {
       const int members = w.count<object26>();
@@ -163,15 +127,7 @@ void object26::on_create() {
   dying = kAlive;
 }
 
-void object26::on_step() {
-  if (!engine::approx_ge(image_xscale, 1)) {
-    image_xscale += kGrowPerStep;
-    image_yscale += kGrowPerStep;
-  }
-  if (const obj_grav_s* core = world().first<obj_grav_s>()) leg_spring(*this, *core, kSpringK);
-  if (engine::Body* b = body()) b->set_angular_velocity(b->angular_velocity() + kSpinGainDegPerS);
-  rainbow_blink();
-}
+void object26::on_step() { hopper::leg_step(*this, world().first<obj_grav_s>(), kSpringK); }
 
 void object26::on_destroy() {
   engine::World& w = world();

@@ -356,11 +356,4 @@ void arena_score_bomb(engine::World& w) {
   run->totkilled += 1;
 }
 
-void scr_make_powerup(engine::World& w, double x, double y) {
-  (void)w, (void)x, (void)y;
-  static bool told = false;
-  if (!told) engine::log_line("arena power-ups are not in the game yet: a point rolls none");
-  told = true;
-}
-
 }  // namespace game
