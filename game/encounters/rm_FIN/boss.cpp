@@ -12,6 +12,7 @@
 #include "game/core/player.h"
 #include "game/core/vignette.h"
 #include "game/encounters/enemy.h"
+#include "game/encounters/rm_FIN/ending.h"
 #include "game/encounters/rm_FIN/eyes.h"
 #include "game/encounters/rm_FIN/fire.h"
 #include "game/globals.h"
@@ -451,11 +452,7 @@ void obj_enem9head::on_alarm(int n) {
   }
 }
 
-void obj_enem9head::win_cinematic() {
-  static bool told = false;
-  if (!told) engine::log_line("the ending's cards are not built yet");
-  told = true;
-}
+void obj_enem9head::win_cinematic() { ending_next_card(world(), *this); }
 
 void obj_enem9head::on_draw() {
   engine::World& w = world();
@@ -482,6 +479,7 @@ void obj_enem9head::on_draw() {
     gfx.set_color(engine::col_white);
     gfx.set_blend(engine::BlendMode::Normal);
   }
+  draw_ending_card(w, *this);
 }
 
 void obj_enem9head::dump_fields(nlohmann::json& out) const {

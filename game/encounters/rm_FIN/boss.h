@@ -107,7 +107,7 @@ class obj_enem9head : public engine::Instance {
   void hover();
   void chase();
   void beaten_flight();
-  // The ending's cards are another object's business; the alarm only counts them for now.
+  // The ending's next card (ending.h).
   void win_cinematic();
 };
 
