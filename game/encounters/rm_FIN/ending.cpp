@@ -97,7 +97,7 @@ void draw_ending_card(engine::World& w, const obj_enem9head& head) {
     style.font = kFont;
     style.xscale = style.yscale = t.scale;
     style.halign = engine::HAlign::Center;
-    style.valign = engine::VAlign::Top;
+    style.valign = engine::VAlign::Middle;  // each text is centred on its anchor
     style.line_sep = t.line_sep;
     gfx.set_color(t.color);
     gfx.draw_text(hero->x + t.dx, hero->y + t.dy, t.text, style);
