@@ -138,6 +138,15 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
 // chain's rooms.
 YORVA_DRAWN_ROOM(rm_1);
 YORVA_DRAWN_ROOM(rm_2);
+YORVA_DRAWN_ROOM(rm_3);
+YORVA_DRAWN_ROOM(rm_4);
+YORVA_DRAWN_ROOM(rm_5);
+YORVA_DRAWN_ROOM(rm_6);
+YORVA_DRAWN_ROOM(rm_7);
+YORVA_DRAWN_ROOM(rm_8);
+YORVA_DRAWN_ROOM(rm_FIN);
+YORVA_DRAWN_ROOM(rm_arena);
+YORVA_DRAWN_ROOM(rm_intro);
 YORVA_DRAWN_ROOM(rm_playground);
 YORVA_DRAWN_ROOM(rm_hub);
 YORVA_DRAWN_ROOM(rm_hub2);

@@ -76,9 +76,14 @@ TEST_P(EndingCards, FifteenCardsThreeHundredSixtyStepsApartWithTheGiftAndTheFade
     step(1);
     EXPECT_EQ(head()->wincinestep, card) << "card " << card << " comes " << due - flash << " steps after the flash";
     const bool flashes = card != 11 && card != 14;
-    if (flashes) EXPECT_GT(vig_flash(), 0.9) << "card " << card << " flashes";
-    else EXPECT_LE(vig_flash(), before + 1e-9) << "card " << card << " continues without a flash";
-    if (card < game::kEndingGiftCard) EXPECT_TRUE(extras_before) << "nothing given before card 4";
+    if (flashes) {
+      EXPECT_GT(vig_flash(), 0.9) << "card " << card << " flashes";
+    } else {
+      EXPECT_LE(vig_flash(), before + 1e-9) << "card " << card << " continues without a flash";
+    }
+    if (card < game::kEndingGiftCard) {
+      EXPECT_TRUE(extras_before) << "nothing given before card 4";
+    }
     if (card == game::kEndingGiftCard) {
       EXPECT_EQ(G().extra_1, difficulty == 1 ? 1 : 0) << "the hat on okay";
       EXPECT_EQ(G().extra_2, difficulty == 2 ? 1 : 0) << "the crown on very";
