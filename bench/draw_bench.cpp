@@ -149,6 +149,7 @@ YORVA_DRAWN_ROOM(rm_FIN);
 YORVA_DRAWN_ROOM(rm_arena);
 YORVA_DRAWN_ROOM(rm_intro);
 YORVA_DRAWN_ROOM(rm_playground);
+YORVA_DRAWN_ROOM(rm_skateboard);
 YORVA_DRAWN_ROOM(rm_hub);
 YORVA_DRAWN_ROOM(rm_hub2);
 YORVA_DRAWN_ROOM(rm_start);
