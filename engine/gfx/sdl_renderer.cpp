@@ -248,12 +248,14 @@ class SdlRenderer final : public Renderer {
     // stay with SDL).
     if (software_ && turn == 0 && flip == 0) {
       const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
-      if (const SpriteLevel* level = levels_.find(sprites_, sprite, f, lw, lh, frame_no_)) {
+      if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
         Target t;
         if (software_target(t)) {
           const int lx = static_cast<int>(std::floor(dst.x + 0.5)), ly = static_cast<int>(std::floor(dst.y + 0.5));
-          if (blend_ == BlendMode::Subtractive) level->subtract(t, lx, ly, tint);
-          else level->draw(t, lx, ly, tint, blend_ == BlendMode::Additive);
+          const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
+                                : blend_ == BlendMode::Additive  ? CopyMode::Add
+                                                                 : CopyMode::Over;
+          level->draw_stretched(t, lx, ly, lw, lh, tint, mode);
           return;
         }
       }
