@@ -1,7 +1,7 @@
 // The road of rm_FIN: the title's "load" with every first-world level won on very (the final gate
 // opens at totalwon 16), the hub's "sin" gate, the chooser's okay, the boss beaten, the exit gate,
 // the whole ending, and back in the hub.
-#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,42 +13,47 @@
 namespace road_record {
 
 namespace {
-constexpr long kHubWaitSteps = 25;  // the first wait (by fives) that it wins after
+// The bot is no master of the boss: the fight it wins depends on the room's random draws, and
+// these depend on the step the room starts on. So it waits a while in the hub first, and plays
+// again from the program's start with a longer wait (by fives) until it wins.
+constexpr long kWaitStepSteps = 5, kMaxWaitSteps = 200;
 }  // namespace
 
 TEST_F(RoadRecorder, DISABLED_rm_FIN) {
   const std::string save =
       "iniwonrmtut=1 exist=1 iniwonrm1=2 iniwonrm2=2 iniwonrm3=2 iniwonrm4=2 iniwonrm5=2 iniwonrm6=2 iniwonrm7=2 "
       "iniwonrm8=2";
-  boot_road(save);
-  const long title = title_load();
-  // The bot is no master of the boss: the fight it wins depends on the room's random draws, and
-  // these depend on the step the room starts on. It waits this long in the hub first.
-  const char* wait = std::getenv("FIN_WAIT");
-  frames(wait ? std::atol(wait) : kHubWaitSteps);
-  ASSERT_TRUE(enter_level("obj_hubgateFIN", 1));
-  const long fight = at();
-  fin_tests::FinPilot pilot(world(), in());
-  const long until = at() + 30000;
-  while (!world().exists<game::obj_hubgate0>() && game::G().hp > 0 && at() < until) {
-    engine::Instance* t = pilot.target();
-    if (t && swarm_home()) {
-      pilot.stand(at());
-      const int id = t->id();
-      throw_at(
-          [&]() -> engine::Vec2 {
-            engine::Instance* in = world().find(id);
-            return in ? engine::Vec2{in->x, in->y} : engine::Vec2{hero().x, hero().y};
-          },
-          FightPlan{}.charge_steps);
-      continue;
+  long title = 0, fight = 0, wait = 0;
+  bool won = false;
+  for (; wait <= kMaxWaitSteps && !won; wait += kWaitStepSteps) {
+    boot_road(save);
+    title = title_load();
+    frames(wait);
+    ASSERT_TRUE(enter_level("obj_hubgateFIN", 1));
+    fight = at();
+    fin_tests::FinPilot pilot(world(), in());
+    const long until = at() + 30000;
+    while (!world().exists<game::obj_hubgate0>() && game::G().hp > 0 && at() < until) {
+      engine::Instance* t = pilot.target();
+      if (t && swarm_home()) {
+        pilot.stand(at());
+        const int id = t->id();
+        throw_at(
+            [&]() -> engine::Vec2 {
+              engine::Instance* in = world().find(id);
+              return in ? engine::Vec2{in->x, in->y} : engine::Vec2{hero().x, hero().y};
+            },
+            FightPlan{}.charge_steps);
+        continue;
+      }
+      pilot.steer(at(), t != nullptr);
+      frame();
     }
-    pilot.steer(at(), t != nullptr);
-    frame();
+    pilot.stand(at());
+    won = world().exists<game::obj_hubgate0>();
   }
-  pilot.stand(at());
-  ASSERT_TRUE(world().exists<game::obj_hubgate0>()) << "health " << game::G().hp << " at step " << at();
-  const long won = at();
+  ASSERT_TRUE(won) << "the bot lost after every wait up to " << kMaxWaitSteps << " steps";
+  const long won_at = at();
   // The exit gate starts the ending; its last card fades to white and home.
   frames(30);
   auto exit_gate = [&] { return static_cast<game::gate_zone*>(world().first<game::obj_hubgate0>()); };
@@ -57,12 +62,12 @@ TEST_F(RoadRecorder, DISABLED_rm_FIN) {
   ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_hub"; }, 7000));
   finish_road("rm_FIN", save, "rm_hub iniwonrmfin>=1",
               "The final gate opens at totalwon 16, so the save holds every first-world level won on\n"
-              "very. The bot plays the boss on okay: each time its swarm is home it throws the whole\n"
-              "swarm at a leg that comes near, at the fire cloud, or else at the nearest living eye;\n"
-              "while the swarm gathers it stands, and otherwise rolls away from legs, cores and the\n"
-              "body and jumps over fireballs. Once the beaten head has placed the exit gate it rolls\n"
-              "in, and the ending plays its fifteen cards before fading home.",
-              {{"title", title}, {"fight", fight}, {"won", won}, {"ending", ending}});
+              "very. The bot waits " + std::to_string(wait - kWaitStepSteps) + " steps in the hub, then plays the boss on okay: each time its swarm\n"
+              "is home it throws the whole swarm at a leg that comes near, at the fire cloud, or else at\n"
+              "the nearest living eye; while the swarm gathers it stands, and otherwise rolls away\n"
+              "from legs, cores and the body and jumps over fireballs. Once the beaten head has placed\n"
+              "the exit gate it rolls in, and the ending plays its fifteen cards before fading home.",
+              {{"title", title}, {"fight", fight}, {"won", won_at}, {"ending", ending}});
 }
 
 }  // namespace road_record
