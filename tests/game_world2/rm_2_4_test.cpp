@@ -338,4 +338,16 @@ TEST_F(Rm24Test, TheWinNeedsEveryLegAndEveryGunnerGone) {
   EXPECT_EQ(world().count<game::obj_hubgate0>(), 1u) << "placed once";
 }
 
+TEST_F(Rm24Test, LegsWhoseMonsterIsGoneKeepStepping) {
+  // A leg holds its monster by id and looks it up each step: with the monster gone it only
+  // stops springing.
+  enter("rm_2_4");
+  quiet();
+  put_hero(kWestShelfX, kShelfHeroY);
+  for (obj_24_monster* m : world().all<obj_24_monster>()) m->destroy();
+  step(30);
+  EXPECT_EQ(world().count<obj_24_legs>(), 12u);
+  for (const obj_24_legs* l : world().all<obj_24_legs>()) EXPECT_EQ(world().find(static_cast<int>(l->varfoll)), nullptr);
+}
+
 }  // namespace
