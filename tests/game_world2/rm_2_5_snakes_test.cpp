@@ -427,13 +427,14 @@ TEST_F(Rm25Test, ASegmentDestroyedAfterItsHeadLeavesTheGoneHeadAlone) {
   enter_still();
   obj_snake_head& h = *heads().front();
   obj_snake_tail* mid = segment(h, 1, 10);
+  const int mid_id = mid->id();
   // Both in one step, the head first: the head is still in memory until the step ends, but no
   // longer in play, and its segment must not write to it.
   h.destroy();
   mid->destroy();
   EXPECT_DOUBLE_EQ(h.hp[1], 30);
   step(1);
-  EXPECT_EQ(world().find(mid->id()), nullptr);
+  EXPECT_EQ(world().find(mid_id), nullptr);
 }
 
 TEST_F(Rm25Test, ALoosePieceWithNoHeadLeftOnlyDrifts) {
