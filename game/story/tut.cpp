@@ -97,8 +97,11 @@ void obj_tut::on_draw() {
   if (const obj_enem_tut* target = practice_target(w)) {
     engine::draw_text_shadowed(gfx, target->x, target->y - kTargetTextAbovePx, tut_text::kTarget, st,
                                engine::col_white, kShadowPx);
+    // Its lower edge on its line, so that it stands clear over "- defeat me!".
+    engine::TextStyle above = st;
+    above.valign = engine::VAlign::Bottom;
     if (w.exists<obj_chargey_tut>() && target->hitbutnot == 1)
-      engine::draw_text_shadowed(gfx, target->x, target->y - kHoldTextAbovePx, tut_text::kHoldAim, st,
+      engine::draw_text_shadowed(gfx, target->x, target->y - kHoldTextAbovePx, tut_text::kHoldAim, above,
                                  engine::col_white, kShadowPx);
   }
   gfx.set_color(engine::col_white);

@@ -15,6 +15,7 @@
 #include "engine/platform/platform.h"
 #include "game/core/ball.h"
 #include "game/core/control.h"
+#include "game/core/particles.h"
 #include "game/core/player.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
@@ -320,6 +321,50 @@ TEST_F(TutRoom, PlayedFromItsStartThroughTheDoorIntoTheHub) {
   for (int i = 0; i < 400 && world().room_name() == "rm_tut"; ++i) step(1);
   EXPECT_EQ(world().room_name(), "rm_hub");
   EXPECT_EQ(G().lastrm, 17) << "the room's end records rm_tut";
+}
+
+// ---- the store's community page -------------------------------------------------------------------------------
+
+TEST_F(TutRoom, KeyIOpensTheBuildsCommunityPageAndNothingWhereTheBuildHasNone) {
+  enter_tut();
+  world().platform().set_url(game::kCommunityPage, "");
+  hold_key('I', 1);
+  step(2);
+  EXPECT_EQ(world().platform().last_opened_url(), "") << "this build has no address";
+  world().platform().set_url(game::kCommunityPage, "https://example.invalid/sharedfiles/filedetails/?id=1&searchtext=");
+  hold_key('I', 1);
+  step(2);
+  EXPECT_EQ(world().platform().last_opened_url(), "https://example.invalid/sharedfiles/filedetails/?id=1&searchtext=");
+}
+
+// ---- the end-of-demo screen -------------------------------------------------------------------------------------
+
+class EndScreen : public encounter_tests::EncounterTest {};
+
+TEST_F(EndScreen, ThreeRingsFifteenStepsApartThenAClickGoesToTheTitle) {
+  enter("rm_end");
+  ASSERT_TRUE(world().exists<game::obj_end>());
+  std::vector<long> rings;
+  size_t seen = 0;
+  rings.push_back(0);
+  seen = world().all<game::obj_chargey>().size();
+  EXPECT_EQ(seen, 1u) << "the first on the hero at once";
+  for (int i = 0; i < 60; ++i) {
+    step(1);
+    const size_t n = world().all<game::obj_chargey>().size();
+    if (n > seen) rings.push_back(now());
+    seen = n;
+  }
+  ASSERT_EQ(rings.size(), 3u);
+  EXPECT_EQ(rings[2] - rings[1], 15);
+  world().platform().set_url(game::kCommunityPage, "https://example.invalid/community");
+  hold_key('I', 1);
+  step(2);
+  EXPECT_EQ(world().platform().last_opened_url(), "https://example.invalid/community");
+  input().press(now(), 0, 100, 100);
+  input().release(now() + 1, 0, 100, 100);
+  step(3);
+  EXPECT_EQ(world().room_name(), "rm_start");
 }
 
 }  // namespace
