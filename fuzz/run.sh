@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer
 # on) and runs each for a bounded time from a seed corpus of the game's own files: the INI
-# reader, the room-file loader and the input-script reader. Any crash, hang or sanitizer report
-# fails the run; its input is kept in $FUZZ_BUILD/artifacts/.
+# reader, the room-file loader, the input-script reader and the readers of the online boards'
+# answers. Any crash, hang or sanitizer report fails the run; its input is kept in
+# $FUZZ_BUILD/artifacts/.
 # Usage: bash fuzz/run.sh [seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,12 +29,13 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
   -DYORVA_FUZZ=ON -DYORVA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target ini_fuzz room_fuzz input_script_fuzz
+cmake --build "$build" -j "$jobs" --target ini_fuzz room_fuzz input_script_fuzz board_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$probe" "$work"' EXIT
-mkdir -p "$work/seed/ini" "$work/seed/room" "$work/seed/input" "$build/artifacts"
+mkdir -p "$work/seed/ini" "$work/seed/room" "$work/seed/input" "$work/seed/board" "$build/artifacts"
 cp fuzz/seeds/ini/* "$work/seed/ini/"
+cp fuzz/seeds/board/* "$work/seed/board/"
 cp data/rooms/*.json "$work/seed/room/"
 find data/input -name '*.txt' -exec cp {} "$work/seed/input/" \;
 
@@ -41,7 +43,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 total=0
 passed=0
-for target in ini room input_script; do
+for target in ini room input_script board; do
   seeds="$work/seed/${target%_script}"
   mkdir -p "$work/corpus/$target"
   log="$work/$target.log"

@@ -148,6 +148,12 @@ std::string clean_text(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
+std::string ini_clean_text(std::string_view text) { return clean_text(text); }
+
+namespace {
+
 enum class ReadResult { Ok, Missing, Failed };
 
 // `error` gets the reason of a failed read ("Permission denied", "Is a directory", ...).

@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// What write_string keeps of a text, so that it reads back as itself: every control character
+// (line breaks too) becomes a space and a byte of broken UTF-8 the replacement character.
+std::string ini_clean_text(std::string_view text);
+
 class IniFile {
  public:
   IniFile();

@@ -41,7 +41,7 @@ class UnusableStore final : public Store {
   bool achievement_available() override { return false; }
   void achievement_post(const std::string&, double) override {}
   void achievement_post_score(const std::string&, double) override {}
-  void achievement_load_leaderboard(const std::string&, int, int, int) override {}
+  int achievement_load_leaderboard(const std::string&, int, int, int) override { return -1; }
   void achievement_show_achievements() override {}
   void achievement_show_leaderboards() override {}
   void poll(std::vector<AsyncEvent>&) override {}
@@ -108,8 +108,19 @@ int ScriptedStore::queue_download(const std::string& board, int first, int last,
   ev.type = "leaderboard_download";
   ev.values["id"] = static_cast<double>(id);
   ev.values["entries"] = nlohmann::json{{"entries", entries}}.dump();
-  pending_.push_back({step_ + answer_delay_steps, std::move(ev)});
+  pending_.push_back({step_ + take_delay(), std::move(ev)});
   return id;
+}
+
+int ScriptedStore::take_delay() {
+  if (next_answer_delays.empty()) return answer_delay_steps;
+  const int d = next_answer_delays.front();
+  next_answer_delays.pop_front();
+  return d;
+}
+
+void ScriptedStore::inject(AsyncEvent event, int delay_steps) {
+  pending_.push_back({step_ + delay_steps, std::move(event)});
 }
 
 bool ScriptedStore::steam_screenshot_requested() {
@@ -133,10 +144,11 @@ void ScriptedStore::achievement_post_score(const std::string& board, double scor
   calls.push_back({"achievement_post_score", board, score});
 }
 
-void ScriptedStore::achievement_load_leaderboard(const std::string& board, int first, int last,
-                                                 int filter) {
+int ScriptedStore::achievement_load_leaderboard(const std::string& board, int first, int last,
+                                                int filter) {
   calls.push_back({"achievement_load_leaderboard", board, 0, first, last, filter});
-  if (!signed_in) return;
+  const int id = next_id_++;
+  if (!signed_in) return id;
   AsyncEvent ev;
   ev.kind = AsyncEvent::Kind::GameCenter;
   ev.type = "leaderboard_answer";
@@ -155,7 +167,9 @@ void ScriptedStore::achievement_load_leaderboard(const std::string& board, int f
     }
   }
   ev.values["numentries"] = static_cast<double>(n);
-  pending_.push_back({step_ + answer_delay_steps, std::move(ev)});
+  ev.values["id"] = static_cast<double>(id);
+  pending_.push_back({step_ + take_delay(), std::move(ev)});
+  return id;
 }
 
 void ScriptedStore::achievement_show_achievements() {

@@ -51,9 +51,11 @@ class Store {
   virtual void achievement_post(const std::string& name, double percent) = 0;
   virtual void achievement_post_score(const std::string& board, double score) = 0;
   // Game Center only; the answer (type "leaderboard_answer") holds "leaderboardid", "numentries"
-  // and "Player"+i, "Playerid"+i, "Rank"+i, "Score"+i.
-  virtual void achievement_load_leaderboard(const std::string& board, int first, int last,
-                                            int filter) = 0;
+  // and "Player"+i, "Playerid"+i, "Rank"+i, "Score"+i. Game Center names the board and nothing
+  // else, so the facade numbers each load: the result is that number (-1 when refused) and the
+  // answer carries it as "id", which ties an answer to the load it answers.
+  virtual int achievement_load_leaderboard(const std::string& board, int first, int last,
+                                           int filter) = 0;
   virtual void achievement_show_achievements() = 0;
   virtual void achievement_show_leaderboards() = 0;
 
@@ -90,7 +92,13 @@ class ScriptedStore : public Store {
   bool screenshot_request_next_step = false;
   std::vector<std::string> screenshots_sent;
 
+  // Delays of the next answers, in steps, taken in order before answer_delay_steps applies (so a
+  // test can make a later request's answer come first).
+  std::deque<int> next_answer_delays;
+
   std::vector<Call> calls_of(const std::string& op) const;
+  // Queues an answer of the test's own making (a malformed one, say) for `delay_steps` from now.
+  void inject(AsyncEvent event, int delay_steps = 1);
 
   bool steam_initialised() override { return initialised; }
   bool steam_stats_ready() override { return stats_ready; }
@@ -107,8 +115,8 @@ class ScriptedStore : public Store {
   bool achievement_available() override { return signed_in; }
   void achievement_post(const std::string& name, double percent) override;
   void achievement_post_score(const std::string& board, double score) override;
-  void achievement_load_leaderboard(const std::string& board, int first, int last,
-                                    int filter) override;
+  int achievement_load_leaderboard(const std::string& board, int first, int last,
+                                   int filter) override;
   void achievement_show_achievements() override;
   void achievement_show_leaderboards() override;
   void poll(std::vector<AsyncEvent>& out) override;
@@ -122,6 +130,8 @@ class ScriptedStore : public Store {
   int queue_download(const std::string& board, int first, int last, bool by_rank);
 
   std::deque<Pending> pending_;
+  int take_delay();
+
   long step_ = 0;
   int next_id_ = 1;
   bool screenshot_now_ = false;

@@ -9,6 +9,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprites.h"
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
 #include "game/core/control.h"
@@ -117,11 +118,6 @@ void chooser_panel::fade_out() { txtfdr = std::max(0.0, txtfdr - kFadeOutPerFram
 
 // ---- texts --------------------------------------------------------------------------------------
 
-std::string board_value_text(const BoardValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return number_text(*d);
-  return std::get<std::string>(v);
-}
-
 std::pair<std::string, std::string> chooser_row_text(const std::string& name, const BoardValue& rank,
                                                      const BoardValue& score, double ms_per_second) {
   if (name == "0") return {"-", "-"};
@@ -176,10 +172,15 @@ void obj_diffchooser::on_create() {
   if (kind == engine::PlatformKind::Android) return;
   show_which_lb = kTopTimes;
   alarm[kSwapList] = kFirstSwapSteps;
-  if (kind == engine::PlatformKind::IOS)
+  if (kind == engine::PlatformKind::IOS) {
     ios_lbid = info.ios_lbid;
-  else
+    top_getter_ = make_score_getter<obj_room_iostimegetter>(*this)->id();
+    near_getter_ = make_score_getter<obj_room_iostimegetter_near>(*this)->id();
+  } else {
     steam_lbid = info.steam_lbid;
+    top_getter_ = make_score_getter<obj_room_steamtimegetter>(*this)->id();
+    near_getter_ = make_score_getter<obj_room_steamtimegetter_near>(*this)->id();
+  }
   clear_lists();
   request_boards();
 }
@@ -193,14 +194,84 @@ void obj_diffchooser::clear_lists() {
     col->fill(std::string("0"));
 }
 
-// The board getters send the two downloads and fill the lists from their answers; until they
-// do, nothing has been sent (id 0) and every row shows "-".
 void obj_diffchooser::request_boards() {
   G().score_get = 0;
   G().score_get_near = 0;
+  if (world().platform().kind() == engine::PlatformKind::IOS)
+    request_game_center_boards();
+  else
+    request_steam_boards();
+}
+
+void obj_diffchooser::request_steam_boards() {
+  engine::World& w = world();
+  engine::Store& store = w.store();
+  if (!store.steam_usable()) {
+    alarm[kRetryDownload] = kRetrySteps;
+    return;
+  }
+  Globals& g = G();
+  engine::log_line("trying to downloading room times");
+  if (score_getter* top = find_score_getter(w, top_getter_)) top->open_window();
+  g.score_get = store.steam_download_scores(steam_lbid, kTopFirst, kTopLast);
+  engine::log_line("trying to downloading room times near");
+  if (score_getter* near = find_score_getter(w, near_getter_)) near->open_window();
+  g.score_get_near = store.steam_download_scores_around_user(steam_lbid, kNearFirst, kNearLast);
+}
+
+// Game Center is asked once, whether or not it is up.
+void obj_diffchooser::request_game_center_boards() {
+  engine::World& w = world();
+  engine::Store& store = w.store();
+  Globals& g = G();
+  engine::log_line("trying to downloading room times");
+  if (score_getter* top = find_score_getter(w, top_getter_)) top->open_window();
+  g.score_get = store.achievement_load_leaderboard(ios_lbid, kTopFirst, kTopLast, 0);
+  engine::log_line("trying to downloading room times near");
+  if (score_getter* near = find_score_getter(w, near_getter_)) near->open_window();
+  g.score_get_near = store.achievement_load_leaderboard(ios_lbid, kTopFirst, kTopLast, 1);
+}
+
+double obj_diffchooser::board_request_id(BoardList list) const {
+  return list == BoardList::kTop ? G().score_get : G().score_get_near;
+}
+
+void obj_diffchooser::take_steam_rows(BoardList list, const std::vector<SteamBoardEntry>& rows) {
+  const bool top = list == BoardList::kTop;
+  auto& name = top ? steam_name : steam_name_near;
+  auto& shown = top ? steam_name_new : steam_name_near_new;
+  auto& score = top ? steam_score : steam_score_near;
+  auto& rank = top ? steam_rank : steam_rank_near;
+  const std::size_t n = std::min(rows.size(), name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    name[i] = rows[i].name;
+    shown[i] = board_display_name(rows[i].name);
+    score[i] = rows[i].score;
+    rank[i] = rows[i].rank;
+  }
+}
+
+void obj_diffchooser::take_game_center_rows(BoardList list, const std::vector<GameCenterBoardEntry>& rows) {
+  const bool top = list == BoardList::kTop;
+  auto& name = top ? playername : playername_near;
+  auto& id = top ? playerid : playerid_near;
+  auto& rank = top ? playerrank : playerrank_near;
+  auto& score = top ? playerscore : playerscore_near;
+  const std::size_t n = std::min(rows.size(), name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    name[i] = rows[i].name;
+    id[i] = rows[i].player_id;
+    rank[i] = rows[i].rank;
+    score[i] = rows[i].score;
+  }
 }
 
 void obj_diffchooser::on_alarm(int n) {
+  if (n == kRetryDownload) {
+    engine::log_line("trying again to download room times");
+    request_steam_boards();
+    return;
+  }
   if (n != kSwapList) return;
   show_which_lb = show_which_lb == kTopTimes ? kNearTimes : kTopTimes;
   alarm[kSwapList] = kSwapSteps;

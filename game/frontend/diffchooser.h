@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/core/instance.h"
+#include "game/frontend/score_getters.h"
 
 namespace game {
 
@@ -31,9 +32,6 @@ struct chooser_panel {
   bool ready() const { return cando == 1; }
 };
 
-// A board cell as the service delivered it: Steam's JSON gives numbers, Game Center's map
-// whatever it holds. The text "0" marks an empty row.
-using BoardValue = std::variant<double, std::string>;
 inline constexpr int kLevelBoardRows = 16;
 template <class T>
 using LevelBoardColumn = std::array<T, kLevelBoardRows>;
@@ -42,7 +40,6 @@ using LevelBoardColumn = std::array<T, kLevelBoardRows>;
 // "-" and "-" for an empty row. `ms_per_second` is 1000 for Steam scores, 100 for Game Center.
 std::pair<std::string, std::string> chooser_row_text(const std::string& name, const BoardValue& rank,
                                                      const BoardValue& score, double ms_per_second);
-std::string board_value_text(const BoardValue& v);
 
 // A level's title, best very time and board names, by the router's room number.
 struct LevelInfo {
@@ -53,7 +50,7 @@ struct LevelInfo {
 };
 LevelInfo level_info(int whichroom);
 
-class obj_diffchooser : public engine::Instance {
+class obj_diffchooser : public engine::Instance, public BoardView {
  public:
   enum Alarm { kSwapList = 1, kRetryDownload = 10 };
   static constexpr double kFirstSwapSteps = 200, kSwapSteps = 240;
@@ -67,6 +64,16 @@ class obj_diffchooser : public engine::Instance {
   void on_end_step() override;
   void on_draw_overlay() override;
   void dump_fields(nlohmann::json& out) const override;
+
+  // ---- BoardView (the getters) ------------------------------------------------------------------
+  int board_rows() const override { return kLevelBoardRows; }
+  double board_request_id(BoardList list) const override;
+  std::string game_center_board() const override { return ios_lbid; }
+  void take_steam_rows(BoardList list, const std::vector<SteamBoardEntry>& rows) override;
+  void take_game_center_rows(BoardList list, const std::vector<GameCenterBoardEntry>& rows) override;
+
+  static constexpr double kRetrySteps = 60;
+  static constexpr int kTopFirst = 1, kTopLast = 16, kNearFirst = -7, kNearLast = 8;
 
   chooser_panel panel;
   std::string rm_title = "-";
@@ -85,8 +92,12 @@ class obj_diffchooser : public engine::Instance {
 
  private:
   void clear_lists();
-  // Asks the service for the two lists; the getters fill them as the answers come.
+  // Asks the service for the two lists; the getters fill them as the answers come. Steam is
+  // asked again every 60 steps while its statistics are not ready.
   void request_boards();
+  void request_steam_boards();
+  void request_game_center_boards();
+  int top_getter_ = -1, near_getter_ = -1;
   void act_on_release(double raw_x, double raw_y);
   void draw_board(double sw, double sh, double k);
   void draw_android_board(double sw, double sh, double k);

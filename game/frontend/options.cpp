@@ -192,31 +192,29 @@ void obj_mm_options::on_step() {
   }
 }
 
-void obj_mm_options::scheme_cycle(double& ctrlconfig, double& invert) {
+namespace {
+// The touch schemes in their order: tilt, inverted tilt, d-pad, then the floating stick where it
+// is offered, and round again.
+void scheme_step(double& ctrlconfig, double& invert, bool with_stick) {
   if (ctrlconfig == 1 && invert == 1) {
     invert = -1;
   } else if (ctrlconfig == 1) {
     ctrlconfig = 2;
     invert = -1;
-  } else if (ctrlconfig == 2) {
+  } else if (ctrlconfig == 2 && with_stick) {
     ctrlconfig = 3;
     invert = 1;
-  } else if (ctrlconfig == 3) {
+  } else if (ctrlconfig == 2 || (ctrlconfig == 3 && with_stick)) {
     ctrlconfig = 1;
     invert = 1;
   }
 }
+}  // namespace
+
+void obj_mm_options::scheme_cycle(double& ctrlconfig, double& invert) { scheme_step(ctrlconfig, invert, true); }
 
 void obj_mm_options::scheme_cycle_short(double& ctrlconfig, double& invert) {
-  if (ctrlconfig == 1 && invert == 1) {
-    invert = -1;
-  } else if (ctrlconfig == 1) {
-    ctrlconfig = 2;
-    invert = -1;
-  } else if (ctrlconfig == 2) {
-    ctrlconfig = 1;
-    invert = 1;
-  }
+  scheme_step(ctrlconfig, invert, false);
 }
 
 const char* obj_mm_options::scheme_label(double ctrlconfig, double invert) {

@@ -39,7 +39,6 @@ ENGINE_OBJECT(obj_hubgate_ar, gate_zone);
 ENGINE_OBJECT(secret_gate, gate_zone);
 ENGINE_OBJECT(obj_hubgate_lol, secret_gate);
 ENGINE_OBJECT(obj_hubgate_lol2, secret_gate);
-ENGINE_OBJECT(obj_hubgate_extra, engine::Instance);
 ENGINE_OBJECT(gate_marker, engine::Instance);
 ENGINE_OBJECT(obj_gatearrow, gate_marker);
 ENGINE_OBJECT(obj_gatenox, gate_marker);

@@ -3,7 +3,8 @@
 // before a jump may enter, the marker placed on each visit, the sparkles of a ready gate, the
 // burst when the hero's body touches it, and the entry (the router's target, lastrm and the
 // entry flash). On top of it: the thirteen level gates (level_gate), the intro, second-hub,
-// final, arena and secret gates, and the two markers obj_gatearrow and obj_gatenox.
+// final, arena and secret gates, and the two markers obj_gatearrow and obj_gatenox. The extras
+// gate builds on it in extras.h.
 #include <array>
 #include <optional>
 #include <string>
@@ -243,9 +244,7 @@ class obj_hubgate_lol2 : public secret_gate {
   const char* achievement() const override { return "ach_secret_2"; }
 };
 
-// The extras gate changes what the hero wears; its behaviour comes with the hats. Until then it
-// is only a placed type, so the hub can hold it.
-class obj_hubgate_extra : public engine::Instance {};
+// The extras gate, which changes what the hero wears, is in extras.h.
 
 // ---- the markers --------------------------------------------------------------------------------
 

@@ -137,11 +137,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRoad, Roads, ::testing::ValuesIn(road_names()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 TEST(RoadsFolder, HoldsARoadForEveryBuiltLevel) {
-  // A road per room a player can finish, for every such room that has its data file. rm_FIN is
-  // left to its ending cinematic's work: its road runs through the ending back to the hub, so it
-  // joins this list with the ending. rm_ballpit joins it when its road is recorded.
-  for (const char* room : {"rm_1", "rm_2", "rm_3", "rm_4", "rm_5", "rm_6", "rm_7", "rm_8", "rm_intro", "rm_arena",
-                           "rm_2_1", "rm_2_2", "rm_2_3", "rm_2_4", "rm_2_5"}) {
+  // A road per room a player can finish, for every such room that has its data file.
+  for (const char* room : {"rm_1", "rm_2", "rm_3", "rm_4", "rm_5", "rm_6", "rm_7", "rm_8", "rm_intro", "rm_arena", "rm_FIN", "rm_ballpit",
+                           "rm_2_1", "rm_2_2", "rm_2_3", "rm_2_4", "rm_2_5", "rm_skateboard"}) {
     const fs::path data = fs::path(YORVA_SOURCE_DATA_DIR) / "rooms" / (std::string(room) + ".json");
     if (fs::exists(data)) {
       EXPECT_TRUE(fs::exists(kRoads / (std::string(room) + ".txt"))) << room << " has no road";

@@ -269,7 +269,7 @@ TEST_P(ChooserTitles, NameTheLevelItsRecordAndItsBoard) {
 INSTANTIATE_TEST_SUITE_P(Platforms, ChooserTitles,
                          ::testing::Values(engine::PlatformKind::WindowsDesktop, engine::PlatformKind::IOS));
 
-TEST_F(ChooserTest, ListsStartEmptyAndNothingHasBeenAskedForYet) {
+TEST_F(ChooserTest, ListsStartEmptyUntilTheirAnswersCome) {
   obj_diffchooser& c = open_chooser();
   for (int i = 0; i < game::kLevelBoardRows; ++i) {
     EXPECT_EQ(c.steam_name[i], "0");
@@ -278,8 +278,9 @@ TEST_F(ChooserTest, ListsStartEmptyAndNothingHasBeenAskedForYet) {
     EXPECT_EQ(game::chooser_row_text(c.steam_name_new[i], c.steam_rank[i], c.steam_score[i], 1000),
               (std::pair<std::string, std::string>{"-", "-"}));
   }
-  EXPECT_EQ(G().score_get, 0);
-  EXPECT_EQ(G().score_get_near, 0);
+  // Both lists were asked for at once.
+  EXPECT_GT(G().score_get, 0);
+  EXPECT_GT(G().score_get_near, 0);
 }
 
 TEST_F(ChooserTest, OnAndroidTheStoreButtonOpensTheBoardAndTheTitleDoesNothing) {

@@ -69,10 +69,23 @@ obj_arena* run_of(engine::World& w) { return w.first<obj_arena>(); }
 void obj_arena::on_create() {
   engine::World& w = world();
   Globals& g = G();
-  // The board downloads belong with the board getters, which are not in the game yet.
-  engine::log_line("arena board downloads are not in the game yet: the in-room board stays empty");
   show_which_lb = 1;
   alarm[kSwapBoard] = kBoardSwapSteps;
+  // The boards: Steam's getters on every platform (off the desktop Steam is never ready, so
+  // only its retry runs), Game Center's on iOS.
+  steam_getters_[0] = make_score_getter<obj_arena_steamscoregetter>(*this)->id();
+  steam_getters_[1] = make_score_getter<obj_arena_steamscoregetter_near>(*this)->id();
+  const bool ios = w.platform().kind() == engine::PlatformKind::IOS;
+  if (ios) {
+    game_center_getters_[0] = make_score_getter<obj_arena_steamscoregetter_ios>(*this)->id();
+    game_center_getters_[1] = make_score_getter<obj_arena_steamscoregetter_near_ios>(*this)->id();
+  }
+  top_list.fill({});
+  near_list.fill({});
+  g.score_get = 0;
+  g.score_get_near = 0;
+  request_steam_boards();
+  if (ios) request_game_center_boards();
 
   g.arenabasic = nothing_bought(g) ? 1 : 0;
   totkilled = enem1killed = enem2killed = 0;
@@ -161,9 +174,87 @@ void obj_arena::spawn() {
 }
 
 void obj_arena::on_alarm(int n) {
-  if (n != kSwapBoard) return;
-  show_which_lb = show_which_lb == 1 ? 2 : 1;
-  alarm[kSwapBoard] = kBoardSwapSteps;
+  switch (n) {
+    case kSwapBoard:
+      show_which_lb = show_which_lb == 1 ? 2 : 1;
+      alarm[kSwapBoard] = kBoardSwapSteps;
+      break;
+    case kRetrySteam:
+      engine::log_line("trying again to downloading arena scores");
+      request_steam_boards();
+      break;
+    case kRetryGameCenter:
+      engine::log_line("trying again to downloading arena scores");
+      request_game_center_boards();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the boards -----------------------------------------------------------------------------------
+
+void obj_arena::request_steam_boards() {
+  engine::World& w = world();
+  engine::Store& store = w.store();
+  // Off the desktop Steam's statistics are never ready.
+  if (!w.platform().is_desktop() || !store.steam_usable()) {
+    alarm[kRetrySteam] = kBoardRetrySteps;
+    return;
+  }
+  Globals& g = G();
+  engine::log_line("trying to downloading arena scores");
+  if (score_getter* top = find_score_getter(w, steam_getters_[0])) top->open_window();
+  g.score_get = store.steam_download_scores(kArenaBoard, kTopFirst, kTopLast);
+  engine::log_line("trying to downloading arena scores near");
+  if (score_getter* near = find_score_getter(w, steam_getters_[1])) near->open_window();
+  g.score_get_near = store.steam_download_scores_around_user(kArenaBoard, kNearFirst, kNearLast);
+}
+
+void obj_arena::request_game_center_boards() {
+  engine::World& w = world();
+  engine::Store& store = w.store();
+  if (!store.achievement_available()) {
+    alarm[kRetryGameCenter] = kBoardRetrySteps;
+    return;
+  }
+  Globals& g = G();
+  engine::log_line("trying to downloading arena scores");
+  if (score_getter* top = find_score_getter(w, game_center_getters_[0])) top->open_window();
+  g.score_get = store.achievement_load_leaderboard(kArenaBoard, kTopFirst, kTopLast, 0);
+  engine::log_line("trying to downloading arena scores near");
+  if (score_getter* near = find_score_getter(w, game_center_getters_[1])) near->open_window();
+  g.score_get_near = store.achievement_load_leaderboard(kArenaBoard, kNearFirst, kNearLast, 1);
+}
+
+double obj_arena::board_request_id(BoardList list) const {
+  return list == BoardList::kTop ? G().score_get : G().score_get_near;
+}
+
+std::string obj_arena::game_center_board() const { return kArenaBoard; }
+
+void obj_arena::take_steam_rows(BoardList list, const std::vector<SteamBoardEntry>& rows) {
+  ArenaBoardList& out = list == BoardList::kTop ? top_list : near_list;
+  const std::size_t n = std::min(rows.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    ArenaBoardRow& row = out[i];
+    row.name = rows[i].name;
+    row.display = board_display_name(rows[i].name);
+    row.rank = board_value_text(rows[i].rank);
+    row.score = whole_number_text(rows[i].score);
+  }
+}
+
+void obj_arena::take_game_center_rows(BoardList list, const std::vector<GameCenterBoardEntry>& rows) {
+  ArenaBoardList& out = list == BoardList::kTop ? top_list : near_list;
+  const std::size_t n = std::min(rows.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    ArenaBoardRow& row = out[i];
+    row.name = row.display = rows[i].name;  // Game Center's names are shown as they come
+    row.player_id = rows[i].player_id;
+    row.rank = board_value_text(rows[i].rank);
+    row.score = whole_number_text(rows[i].score);
+  }
 }
 
 // ---- the end of a run -----------------------------------------------------------------------------
@@ -244,11 +335,11 @@ void obj_arena::draw_board() {
   engine::TextStyle style;
   style.font = "font_hp_ios";
   const ArenaBoardList& list = show_which_lb == 1 ? top_list : near_list;
-  const double request = show_which_lb == 1 ? top_request : near_request;
-  if (request != -1 && !list[0].name.empty()) {
+  const double request = show_which_lb == 1 ? g.score_get : g.score_get_near;
+  if (request != -1 && !list[0].empty()) {
     for (int i = 0; i < kArenaBoardRows; ++i) {
       const ArenaBoardRow& row = list[static_cast<size_t>(i)];
-      if (row.name.empty()) continue;
+      if (row.empty()) continue;
       const engine::Color c = row.name == g.steam_nick ? col_ownentry : engine::col_navy;
       gfx.set_color(c);
       style.halign = engine::HAlign::Right;
@@ -258,7 +349,7 @@ void obj_arena::draw_board() {
     }
   }
   gfx.draw_rect_color(kBarLeft, kBarTop, kBarRight, kBarBottom, engine::col_white, 1, false);
-  if (!top_list[0].name.empty()) {
+  if (!top_list[0].empty()) {
     style.halign = engine::HAlign::Center;
     style.valign = engine::VAlign::Middle;
     style.xscale = style.yscale = kTitleScale;

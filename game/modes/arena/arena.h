@@ -11,21 +11,28 @@
 #include "engine/core/instance.h"
 #include "engine/gfx/color.h"
 #include "game/frontend/nexter.h"
+#include "game/frontend/score_getters.h"
 
 namespace game {
 
-// One row of an arena board list as the store delivered it; an empty name is an empty row.
+// One row of an arena board list as the store delivered it; the name "0" marks an empty row.
 struct ArenaBoardRow {
-  std::string name;     // the player's name on the service (compared with steam_nick)
-  std::string display;  // the name as shown
-  std::string rank, score;
+  std::string name = "0";     // the player's name on the service (compared with steam_nick)
+  std::string display = "0";  // the name as shown
+  std::string rank = "0", score = "0";
+  std::string player_id = "0";  // Game Center's id of the player, kept and never shown
+  bool empty() const { return name == "0"; }
 };
 inline constexpr int kArenaBoardRows = 25;
 using ArenaBoardList = std::array<ArenaBoardRow, kArenaBoardRows>;
 
-class obj_arena : public engine::Instance, public ArenaRunLink {
+class obj_arena : public engine::Instance, public ArenaRunLink, public BoardView {
  public:
-  enum Alarm { kSwapBoard = 1 };     // swap_board: the other board list
+  enum Alarm {
+    kSwapBoard = 1,           // swap_board: the other board list
+    kRetrySteam = 10,         // asks Steam for the boards again
+    kRetryGameCenter = 11,    // asks Game Center for the boards again
+  };
   enum UserEvent { kEndRun = 0 };    // arena_end_run
 
   // The countdown to the next spawn: it starts at kFirstGap and loses kGapShrink at every
@@ -48,6 +55,8 @@ class obj_arena : public engine::Instance, public ArenaRunLink {
   // The blink hint's fade a step (667 steps from 1 to 0).
   static constexpr double kHintFade = 0.0015;
   static constexpr double kBoardSwapSteps = 240;
+  static constexpr double kBoardRetrySteps = 60;
+  static constexpr int kTopFirst = 1, kTopLast = 25, kNearFirst = -5, kNearLast = 20;
   // Points that award the achievements.
   static constexpr double kAchArena100 = 100, kBasicDesktop = 10, kBasicPhone = 7;
 
@@ -64,6 +73,13 @@ class obj_arena : public engine::Instance, public ArenaRunLink {
   bool run_over() const override { return gameover == 1; }
   // arena_end_run once, then the run is over.
   void end_run() override;
+
+  // ---- BoardView (the board getters) ------------------------------------------------------------
+  int board_rows() const override { return kArenaBoardRows; }
+  double board_request_id(BoardList list) const override;
+  std::string game_center_board() const override;
+  void take_steam_rows(BoardList list, const std::vector<SteamBoardEntry>& rows) override;
+  void take_game_center_rows(BoardList list, const std::vector<GameCenterBoardEntry>& rows) override;
 
   // The scoring of a run, once: a new record is kept, posted and may award "ach_arena_100";
   // a run with nothing bought may award "ach_arena_basic10".
@@ -84,11 +100,14 @@ class obj_arena : public engine::Instance, public ArenaRunLink {
   double show_which_lb = 1;  // 1 the top list, 2 the list around the player
   double spawns = 0;     // spawns so far in this run
 
-  // The board lists and their request ids (-1 = refused); the downloads fill them.
+  // The board lists, filled by the getters; their request ids are the globals score_get and
+  // score_get_near (0 nothing sent, -1 refused).
   ArenaBoardList top_list{}, near_list{};
-  double top_request = -1, near_request = -1;
 
  private:
+  void request_steam_boards();
+  void request_game_center_boards();
+  int steam_getters_[2] = {-1, -1}, game_center_getters_[2] = {-1, -1};  // top, near
   void clamp_hero();
   void draw_edges();
   void find_edges();

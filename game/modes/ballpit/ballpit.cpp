@@ -1,5 +1,6 @@
 #include "game/modes/ballpit/ballpit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -45,7 +46,6 @@ constexpr double kBoardAngle = -5;
 constexpr double kSquareX = -80, kSquareY = 1240, kSquareScale = 4;
 constexpr double kNameX = -10, kNameY = 1200, kScoreX = 280, kScoreY = 1224, kRowGap = 34;
 constexpr double kTitleX = 190, kTitleY = 1130, kTitleScale = 2;
-constexpr std::size_t kNameMax = 17, kNameCut = 15;
 
 engine::Color credit_tint(engine::Random& rng) {
   return engine::make_color_rgb(static_cast<int>(rng.irandom_range(kCreditTintLow, kCreditTintHigh)),
@@ -64,7 +64,7 @@ bool ballpit_credit_allowed(const engine::Rect& hero, double hx, double hy) {
 
 void obj_ballpit::on_create() {
   engine::World& w = world();
-  w.create<obj_ballpit_steamscoregetter>(x, y);
+  getter_ = make_score_getter<obj_ballpit_steamscoregetter>(*this)->id();
   for (int i = 0; i < kBalls; ++i) {
     const double bx = x - kBoxPx / 2 + w.rng().random(kBoxPx);
     const double by = y + w.rng().random(kBoxPx);
@@ -77,6 +77,7 @@ void obj_ballpit::on_create() {
   request_board();
 }
 
+// Asked on every platform; off the desktop Steam is never ready, so the retry runs on.
 void obj_ballpit::request_board() {
   engine::World& w = world();
   if (!w.platform().is_desktop() || !w.store().steam_usable()) {
@@ -84,9 +85,18 @@ void obj_ballpit::request_board() {
     alarm[kBoardRequest] = kBoardRetrySteps;
     return;
   }
-  // The board download is not in the game yet: the rows stay empty and the board undrawn. The
-  // download of "lb_bball", ranks 1 to 25, goes here and fills `board`.
-  engine::log_line("board downloads are not in the game yet: the ball pit's board stays empty");
+  engine::log_line("trying to download bball scores");
+  if (score_getter* g = find_score_getter(w, getter_)) g->open_window();
+  score_get = w.store().steam_download_scores(kBoard, kBoardFirst, kBoardLast);
+}
+
+void obj_ballpit::take_steam_rows(BoardList, const std::vector<SteamBoardEntry>& rows) {
+  const std::size_t n = std::min(rows.size(), board.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    board[i].name = ballpit_display_name(rows[i].name);
+    board[i].score = whole_number_text(rows[i].score);
+    board[i].rank = board_value_text(rows[i].rank);
+  }
 }
 
 void obj_ballpit::on_alarm(int n) {
@@ -98,6 +108,7 @@ void obj_ballpit::on_alarm(int n) {
       post_score();
       break;
     case kBoardRequest:
+      engine::log_line("trying again to download bball scores");
       request_board();
       break;
     default:
@@ -131,7 +142,7 @@ void obj_ballpit::draw_board() {
   engine::World& w = world();
   const Globals& g = G();
   if (!w.platform().is_desktop() || g.steam_api != 1) return;
-  if (board[0].name.empty()) return;
+  if (board[0].empty()) return;
   engine::Renderer& gfx = w.gfx();
   const int square = w.sprite("whi_16_8_8");
   const obj_ballpit_steamscoregetter* getter = w.first<obj_ballpit_steamscoregetter>();
@@ -149,9 +160,8 @@ void obj_ballpit::draw_board() {
     gfx.set_color(engine::col_navy);
     for (int i = 0; i < kBallpitBoardRows; ++i) {
       const BallpitBoardRow& row = board[static_cast<std::size_t>(i)];
-      if (row.name.empty()) continue;
-      const std::string name = row.name.size() > kNameMax ? row.name.substr(0, kNameCut) + "..." : row.name;
-      gfx.draw_text(kNameX, kNameY + kRowGap * i, name, style);
+      if (row.empty()) continue;
+      gfx.draw_text(kNameX, kNameY + kRowGap * i, row.name, style);
       gfx.draw_text(kScoreX, kScoreY + kRowGap * i, row.score, style);
     }
   }
@@ -172,6 +182,7 @@ void obj_ballpit::dump_fields(nlohmann::json& out) const {
 void obj_ballpit_steamscoregetter::on_create() { alarm[kPeriodicPost] = kPeriodSteps; }
 
 void obj_ballpit_steamscoregetter::on_alarm(int n) {
+  steam_score_getter::on_alarm(n);
   if (n != kPeriodicPost) return;
   engine::World& w = world();
   if (w.platform().is_desktop()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/instance.h"
+#include "game/frontend/score_getters.h"
 
 namespace game {
 
@@ -17,13 +18,15 @@ class PLAYER;
 class obj_wall;
 class obj_ball;
 
-// One row of the pit's board as the store delivers it; an empty name is an empty row.
+// One row of the pit's board: the name as shown (cut to 18 characters), the score and the rank;
+// the name "0" marks an empty row.
 struct BallpitBoardRow {
-  std::string name, score;
+  std::string name = "0", score = "0", rank = "0";
+  bool empty() const { return name == "0"; }
 };
 inline constexpr int kBallpitBoardRows = 25;
 
-class obj_ballpit : public engine::Instance {
+class obj_ballpit : public engine::Instance, public BoardView {
  public:
   enum Alarm {
     kForgiveUpload = 8,  // lowers scored_times once, freeing one more score-driven post
@@ -40,6 +43,7 @@ class obj_ballpit : public engine::Instance {
   static constexpr int kMaxScoreDrivenUploads = 5;
   static constexpr int kBloodPerReplacement = 10;
   static constexpr const char* kBoard = "lb_bball";
+  static constexpr int kBoardFirst = 1, kBoardLast = 25;
 
   void on_create() override;
   void on_alarm(int n) override;
@@ -52,6 +56,11 @@ class obj_ballpit : public engine::Instance {
   // One post of ballpitscore to the store's boards; an accepted Steam upload counts.
   void post_score();
 
+  // ---- BoardView (the board's getter) -------------------------------------------------------------
+  int board_rows() const override { return kBallpitBoardRows; }
+  double board_request_id(BoardList) const override { return score_get; }
+  void take_steam_rows(BoardList list, const std::vector<SteamBoardEntry>& rows) override;
+
   double scored_times = 0;  // accepted Steam uploads, for the rate limit
   double score_get = 0;     // the id of the board request; -1 when it failed
   std::array<BallpitBoardRow, kBallpitBoardRows> board{};
@@ -59,14 +68,17 @@ class obj_ballpit : public engine::Instance {
  private:
   void request_board();
   void draw_board();
+  int getter_ = -1;
 };
 
-// The board's getter: its alarm 1 posts the score every minute, whatever the scoring did.
-class obj_ballpit_steamscoregetter : public engine::Instance {
+// The board's getter: it takes the board's answer, and its alarm 1 posts the score every minute,
+// whatever the scoring did.
+class obj_ballpit_steamscoregetter : public steam_score_getter {
  public:
   enum Alarm { kPeriodicPost = 1 };
   static constexpr double kPeriodSteps = 3600;
 
+  obj_ballpit_steamscoregetter() : steam_score_getter(BoardList::kTop) {}
   void on_create() override;
   void on_alarm(int n) override;
 };
