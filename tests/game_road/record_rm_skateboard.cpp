@@ -2,6 +2,7 @@
 // and rolls east to "moar"), the second hub, the hidden "sk8" gate on the bowl's far lip, a ride
 // on the cart, the leg monster cleared with the one ball, the exit gate, back on the lip in
 // rm_hub2.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@ namespace road_record {
 
 namespace {
 // The rider keeps this far behind the deck's middle: the shove of his touch rolls the cart east.
-constexpr double kRideBehindPx = 70, kRideSlackPx = 30;
+constexpr double kRideBehindPx = 70;
+// How he steers his speed on the deck: px/s per pixel off his place, at most, and the slack.
+constexpr double kRideGain = 2, kRideMaxPxPerS = 120, kRideSlackPxPerS = 25;
 constexpr long kRideSteps = 240;
 }  // namespace
 
@@ -72,26 +75,34 @@ TEST_F(SkateboardRoad, DISABLED_rm_skateboard) {
   ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_skateboard"; }, 400));
   const long ride = at();
 
-  // A ride east: the hero steps behind the deck's middle and rolls forward whenever the deck
-  // runs ahead of him.
-  bool down = false;
+  // A ride east: the hero steps back behind the deck's middle and keeps his place there, rolling
+  // against the deck's drift (he steers his speed on the deck toward his place, gently).
+  auto cart = [&]() -> const game::obj_cart_body& { return *world().first<game::obj_cart_body>(); };
+  ASSERT_TRUE(world().exists<game::obj_cart_body>());
+  bool d = false, a = false;
+  auto hold = [&](int code, bool& held, bool want) {
+    if (want == held) return;
+    if (want) in().key_down(at(), code);
+    else in().key_up(at(), code);
+    held = want;
+  };
   for (long i = 0; i < kRideSteps; ++i) {
-    const game::obj_cart_body* cart = world().first<game::obj_cart_body>();
-    ASSERT_NE(cart, nullptr);
-    const bool want = hero().x < cart->x - kRideBehindPx - kRideSlackPx || (i < 20);
-    if (want != down) {
-      if (want) in().key_down(at(), 'D');
-      else in().key_up(at(), 'D');
-      down = want;
-    }
+    const double place = hero().x - (cart().x - kRideBehindPx);
+    const double on_deck_vx = hero().body()->vx() - cart().body()->vx();
+    const double want_vx = std::clamp(-place * kRideGain, -kRideMaxPxPerS, kRideMaxPxPerS);
+    hold('D', d, on_deck_vx < want_vx - kRideSlackPxPerS);
+    hold('A', a, on_deck_vx > want_vx + kRideSlackPxPerS);
     frame();
   }
-  if (down) in().key_up(at(), 'D');
+  hold('D', d, false);
+  hold('A', a, false);
   const long fight = at();
   FightPlan plan;
   plan.throw_range_px = 700;
   ASSERT_TRUE(fight_until_won([&] { return members_of<game::obj_enem2_4_legs>(); }, plan, 40000))
-      << world().count<game::obj_enem2_4_legs>() << " legs left after " << at() - fight << " steps";
+      << world().count<game::obj_enem2_4_legs>() << " legs left after " << at() - fight << " steps; leg at "
+      << world().first<game::obj_enem2_4_legs>()->x << ", " << world().first<game::obj_enem2_4_legs>()->y
+      << " hero at " << hero().x << ", " << hero().y << " monster at " << world().first<game::obj_enem2_4>()->x << ", " << world().first<game::obj_enem2_4>()->y;
   const long won = at();
   ASSERT_TRUE(over_the_cart_to_the_exit_gate()) << "the hero is at " << hero().x << ", " << hero().y;
   ASSERT_TRUE(leave_by_exit_gate("rm_hub2"));

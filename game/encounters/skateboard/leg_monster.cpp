@@ -8,7 +8,6 @@
 #include "game/core/player.h"
 #include "game/core/walls.h"
 #include "game/encounters/hopper.h"
-#include "game/encounters/skateboard/cart.h"
 #include "game/globals.h"
 
 namespace game {
@@ -16,13 +15,11 @@ namespace game {
 ENGINE_OBJECT(obj_enem2_4, engine::Instance);
 ENGINE_OBJECT(obj_enem2_4_legs, engine::Instance);
 ENGINE_COLLISION(obj_enem2_4_legs, obj_ball, &Enemy::enemy_hit);
-// The legs stand on the walls and kick the cart about; they cross each other, so the 48 of them
-// whirl in one tangle under the body. The hero has no rule for them at all: they pass through him
-// and never hurt him (48 legs pressing down on him would pin him to the floor).
+// The legs stand on the walls only. They cross each other, so the 48 of them whirl in one tangle
+// under the body, and they pass through the cart, which would otherwise squeeze them into the
+// walls. The hero has no rule for them at all: they pass through him and never hurt him (48 legs
+// pressing down on him would pin him to the floor).
 ENGINE_COLLIDES(obj_enem2_4_legs, obj_parent_phys);
-ENGINE_COLLIDES(obj_enem2_4_legs, obj_cart_body);
-ENGINE_COLLIDES(obj_enem2_4_legs, obj_cart_wheel1);
-ENGINE_COLLIDES(obj_enem2_4_legs, obj_cart_wheel2);
 
 namespace {
 
