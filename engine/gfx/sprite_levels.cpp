@@ -65,13 +65,7 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
   const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
   if (row0 >= row1 || col0 >= col1) return;
   const bool plain = tint.plain();
-  if (additive && premultiplied_.empty()) {
-    premultiplied_.resize(px_.size());
-    for (size_t i = 0; i < px_.size(); ++i) {
-      const std::uint32_t p = px_[i], al = p >> 24;
-      premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
-    }
-  }
+  if (additive) premultiply();
   for (int row = row0; row < row1; ++row) {
     std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
     const std::uint32_t* src = px_.data() + static_cast<size_t>(row) * w_;
@@ -100,6 +94,68 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
                  div255(sb * sa + db * inv);
       }
     }
+  }
+}
+
+void SpriteLevel::premultiply() const {
+  if (!premultiplied_.empty()) return;
+  premultiplied_.resize(px_.size());
+  for (size_t i = 0; i < px_.size(); ++i) {
+    const std::uint32_t p = px_[i], al = p >> 24;
+    premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
+  }
+}
+
+void SpriteLevel::subtract(const Target& t, int x, int y, Tint tint) const {
+  if (!t.pixels || tint.a == 0 || (tint.r | tint.g | tint.b) == 0) return;
+  const int row0 = std::max(0, -y), row1 = std::min(h_, t.height - y);
+  const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
+  if (row0 >= row1 || col0 >= col1) return;
+  premultiply();
+  for (int row = row0; row < row1; ++row) {
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
+    const std::uint32_t* src = premultiplied_.data() + static_cast<size_t>(row) * w_;
+    for (std::uint32_t k = rows_[row]; k < rows_[row + 1]; ++k) {
+      const Run& run = runs_[k];
+      const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
+      if (a < b) subtract_run(dst, a, b, src, tint);
+    }
+  }
+}
+
+// Multiplies dst[a, b) by one minus src[a, b) (premultiplied colour) times the tint's colour
+// and opacity; the screen's alpha stays.
+void SpriteLevel::subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const {
+  const std::uint32_t fr = div255(std::uint32_t{tint.r} * tint.a), fg = div255(std::uint32_t{tint.g} * tint.a),
+                      fb = div255(std::uint32_t{tint.b} * tint.a);
+  int i = a;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes: the strength s * f / 255, then the screen times
+  // 255 - strength, over 255 (both rounded).
+  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+  const __m128i f = _mm_setr_epi16(static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0,
+                                   static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0);
+  auto div = [&](__m128i v) {
+    const __m128i t = _mm_add_epi16(v, c128);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= b; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i dv = _mm_loadu_si128(d);
+    const __m128i klo = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), f)));
+    const __m128i khi = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), f)));
+    const __m128i lo = div(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), klo));
+    const __m128i hi = div(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), khi));
+    _mm_storeu_si128(d, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < b; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t r = div255(((d >> 16) & 255) * (255 - div255(((s >> 16) & 255) * fr)));
+    const std::uint32_t g = div255(((d >> 8) & 255) * (255 - div255(((s >> 8) & 255) * fg)));
+    const std::uint32_t bl = div255((d & 255) * (255 - div255((s & 255) * fb)));
+    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | bl;
   }
 }
 

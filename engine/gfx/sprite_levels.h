@@ -45,6 +45,9 @@ class SpriteLevel {
   // Copies the level with its top-left corner at (x, y), clipped to the target: alpha blending
   // ("over", as SDL's blend mode) or adding the colour times its opacity (SDL's additive mode).
   void draw(const Target& t, int x, int y, Tint tint, bool additive) const;
+  // The subtractive copy: each screen channel times one minus the level's colour times its
+  // coverage and the tint's channel and opacity (SDL's modulate with the inverted picture).
+  void subtract(const Target& t, int x, int y, Tint tint) const;
 
  private:
   struct Run {
@@ -53,6 +56,8 @@ class SpriteLevel {
   };
   int w_, h_;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
+  void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
+  void premultiply() const;
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added

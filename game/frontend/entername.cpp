@@ -131,6 +131,8 @@ void obj_entername::on_draw_overlay() {
   const Globals& g = G();
   if (!w.platform().is_desktop() || !g.nick.empty()) return;
   engine::Renderer& gfx = w.gfx();
+  // The dark texts stand on a white veil, as the shop that follows stands on the router's white.
+  gfx.draw_rect_color(0, 0, g.sw, g.sh, engine::col_white, 1, false);
   gfx.set_color(engine::col_navy);
   gfx.set_alpha(1);
   gfx.draw_text(g.sw / 2, kAskY * g.sh, "choose your name for arena!", centred(g.scaley));

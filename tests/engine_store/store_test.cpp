@@ -1,5 +1,6 @@
 #include "engine/store/store.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST(UnusableStore, ReportsEveryServiceUnusableAndDropsEveryCall) {
   store->achievement_login();
   store->achievement_post("ach_lvl1_complete", 100);
   store->achievement_post_score("rm_1", 1234.5);
-  store->achievement_load_leaderboard("rm_1", 1, 16, 0);
+  EXPECT_EQ(store->achievement_load_leaderboard("rm_1", 1, 16, 0), -1);
   store->achievement_show_achievements();
   store->achievement_show_leaderboards();
   EXPECT_FALSE(store->achievement_available());
@@ -273,6 +274,33 @@ TEST_F(ScriptedStoreTest, GameCenterBoardAnswerListsTheEntriesByIndex) {
   ASSERT_EQ(polls_until_answer(store, got), 4);
   EXPECT_EQ(got[0].number("numentries"), 4);
   EXPECT_EQ(got[0].text("Player3"), "dee");
+}
+
+// Game Center names only the board: each load's number, carried by its answer as "id", tells
+// two loads of one board apart, whichever is answered first.
+TEST_F(ScriptedStoreTest, GameCenterLoadsAreNumberedAndAnswersCarryTheirNumber) {
+  store.next_answer_delays = {6, 2};
+  const int top = store.achievement_load_leaderboard("rm_1", 1, 2, 0);
+  const int near = store.achievement_load_leaderboard("rm_1", 1, 2, 1);
+  EXPECT_GT(top, 0);
+  EXPECT_NE(top, near);
+  EXPECT_EQ(store.steam_download_scores("rm_1", 1, 2), std::max(top, near) + 1) << "one count for every request";
+  std::vector<AsyncEvent> got;
+  for (int i = 0; i < 6; ++i) store.poll(got);
+  std::vector<double> ids;
+  for (const AsyncEvent& ev : got)
+    if (ev.kind == AsyncEvent::Kind::GameCenter) ids.push_back(ev.number("id"));
+  EXPECT_EQ(ids, (std::vector<double>{static_cast<double>(near), static_cast<double>(top)}));
+}
+
+TEST_F(ScriptedStoreTest, AnInjectedAnswerComesWhenDue) {
+  AsyncEvent ev;
+  ev.type = "leaderboard_download";
+  ev.values["entries"] = std::string("not json");
+  store.inject(ev, 3);
+  std::vector<AsyncEvent> got;
+  EXPECT_EQ(polls_until_answer(store, got), 3);
+  EXPECT_EQ(got[0].text("entries"), "not json");
 }
 
 TEST_F(ScriptedStoreTest, GameCenterBoardIsNotAnsweredWhenSignedOut) {

@@ -15,6 +15,7 @@
 #include "engine/store/store.h"
 #include "game/core/control.h"
 #include "game/frontend/diffchooser.h"
+#include "game/frontend/rmleaderboard.h"
 #include "game/frontend/router.h"
 #include "game/frontend/score_getters.h"
 #include "game/globals.h"
@@ -492,6 +493,70 @@ TEST(BoardTexts, RowTextsOfTheChooser) {
   EXPECT_EQ(game::whole_number_text(77.0), "77");
   EXPECT_EQ(game::whole_number_text(1e6), "1000000");
   EXPECT_EQ(game::whole_number_text(std::string("12a")), "12a");
+}
+
+// ---- the full-board panel -----------------------------------------------------------------------------
+
+TEST_F(BoardsTest, TheFullBoardPanelFillsItsTwoListsWithDisplayNames) {
+  play("rm_hub");
+  step(1);
+  store().boards[kBoard] = {{"ada#1#2 with a name past nineteen", 61234, 5}, {"bo", 70000, 6}};
+  router().whichroom = game::room_no::rm_1;
+  engine::clear_log_lines();
+  game::obj_rmleaderboard& p = *world().create<game::obj_rmleaderboard>(0, 0);
+  EXPECT_EQ(p.steam_lbid, kBoard);
+  EXPECT_EQ(G().lockplayer, 2);
+  const auto top = store().calls_of("steam_download_scores");
+  const auto near = store().calls_of("steam_download_scores_around_user");
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(top[0].a, 1);
+  EXPECT_EQ(top[0].b, 16);
+  EXPECT_EQ(near[0].a, -7);
+  EXPECT_EQ(near[0].b, 8);
+  EXPECT_EQ(log_count("trying to downloading room times"), 1);
+  EXPECT_EQ(log_count("trying to downloading room times near"), 0);
+  step(store().answer_delay_steps);
+  EXPECT_EQ(p.steam_name[0], "ada\\#1#2 with a n...");
+  EXPECT_EQ(p.steam_name_near[1], "bo");
+  // Rows show their place on the list, not the service's rank.
+  EXPECT_EQ(game::full_board_row_text(1, p.steam_name[1], p.steam_score[1]),
+            (std::pair<std::string, std::string>{"2. bo", "    70.000"}));
+  EXPECT_EQ(game::full_board_row_text(2, p.steam_name[2], p.steam_score[2]),
+            (std::pair<std::string, std::string>{"-", "-"}));
+  G().lockplayer = 0;
+  step(1);
+  EXPECT_EQ(G().lockplayer, 2);
+}
+
+TEST_F(BoardsTest, WhileTheFullBoardPanelIsOpenTheChooserFadesOut) {
+  obj_diffchooser& c = open();
+  step(40);
+  ASSERT_GE(c.panel.txtfdr, 1);
+  world().create<game::obj_rmleaderboard>(0, 0);
+  step(10);
+  EXPECT_LT(c.panel.txtfdr, 0.75);
+  step(30);
+  EXPECT_EQ(c.panel.txtfdr, 0);
+}
+
+TEST_F(BoardsTest, TheFullBoardPanelRetriesWhileSteamIsNotReadyAndLogsARefusal) {
+  play("rm_hub");
+  step(1);
+  store().stats_ready = false;
+  router().whichroom = game::room_no::rm_2_1;
+  engine::clear_log_lines();
+  game::obj_rmleaderboard& p = *world().create<game::obj_rmleaderboard>(0, 0);
+  EXPECT_EQ(p.steam_lbid, "lb_rm2_1");
+  step(120);
+  EXPECT_EQ(log_count("trying again to download room times"), 2);
+  store().stats_ready = true;
+  store().refuse_downloads = true;
+  G().steam_api = 1;
+  step(60);
+  EXPECT_EQ(G().score_get, -1);
+  EXPECT_GE(log_count("score_get failed"), 1);
+  EXPECT_GE(log_count("score_get_near failed"), 1);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ namespace {
 // against its own downward push; a little damping that the air speed-up just outruns.
 constexpr double kBodyDensity = 0.25, kBodyFriction = 0.6, kBodyRestitution = 0.1;
 constexpr double kBodyDamping = 0.5, kBodyAngularDamping = 0.5;
-// The pull toward the hero on the ground: px/s a step per pixel of distance.
-constexpr double kChaseX = 0.015, kChaseY = 0.001;
+// The pull toward the hero on the ground, vertically: px/s a step per pixel of distance.
+constexpr double kChaseY = 0.001;
 // Speed limits, px/s: sideways at any room speed; up and down at room speed 60.
 constexpr double kMaxVx = 1500, kMaxRise = 1200, kMaxFall = 2000;
 // The force field's pull, newton-seconds per pixel.
@@ -49,7 +49,7 @@ double run_seconds(const engine::World& w) {
 
 // ---- the body -------------------------------------------------------------------------------------
 
-std::optional<engine::BodyDef> obj_arena_1_1::body_def() const {
+std::optional<engine::BodyDef> CrawlerBody::body_def() const {
   engine::BodyDef def =
       engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kBodyDensity, kBodyFriction, kBodyRestitution));
   def.linear_damping = kBodyDamping;
@@ -57,28 +57,34 @@ std::optional<engine::BodyDef> obj_arena_1_1::body_def() const {
   return def;
 }
 
-void obj_arena_1_1::on_create() {
+void CrawlerBody::on_create() {
   engine::World& w = world();
   sprite_index = w.sprite("spr_enem_core");
   depth = 10;  // behind its legs
   grounded = roared = 0;
-  makenumb = engine::approx_ge(run_seconds(w), kFullGroupFrom) ? kFullGroup : kSmallGroup;
-  spawn_legs<obj_arena_1_2>(w, x, y, static_cast<int>(makenumb), kLegSpreadPx);
+  makenumb = legs_to_make();
+  // At offsets of 0 to kLegSpreadPx right of and below the body (leg_swarm).
+  const engine::TypeId legs = leg_type();
+  for (int i = 0; i < static_cast<int>(makenumb); ++i) {
+    const double dx = w.rng().random(kLegSpreadPx), dy = w.rng().random(kLegSpreadPx);
+    w.create(legs, x + dx, y + dy);
+  }
   alarm[kHop] = kFirstHopSteps;
 }
 
-void obj_arena_1_1::on_step() {
+void CrawlerBody::on_step() {
+  before_step();
   engine::World& w = world();
   engine::Body* b = body();
   if (!b) return;
-  hopper::step(*this, *b, kGroundProbePx, kChaseX, kChaseY, grounded);
+  hopper::step(*this, *b, kGroundProbePx, chase_x(), kChaseY, grounded);
   const double rs = w.room_speed;
   b->set_velocity(std::clamp(b->vx(), -kMaxVx, kMaxVx),
                   std::clamp(b->vy(), -at_room_speed(kMaxRise, rs), at_room_speed(kMaxFall, rs)));
   hopper::roar_when_rising(*this, *b, roared, kRoarReset);
 }
 
-void obj_arena_1_1::on_alarm(int n) {
+void CrawlerBody::on_alarm(int n) {
   switch (n) {
     case kHop:
       hopper::hop(*this, kHop);
@@ -91,11 +97,7 @@ void obj_arena_1_1::on_alarm(int n) {
   }
 }
 
-void obj_arena_1_1::forcefield_pull(engine::Instance& field) {
-  if (engine::Body* b = body()) b->apply_impulse_center(kFieldPull * (field.x - x), kFieldPull * (field.y - y));
-}
-
-void obj_arena_1_1::dump_fields(nlohmann::json& out) const {
+void CrawlerBody::dump_fields(nlohmann::json& out) const {
   out["makenumb"] = makenumb;
   out["grounded"] = grounded;
   out["roared"] = roared;
@@ -104,7 +106,7 @@ void obj_arena_1_1::dump_fields(nlohmann::json& out) const {
 
 // ---- the legs --------------------------------------------------------------------------------------
 
-std::optional<engine::BodyDef> obj_arena_1_2::body_def() const {
+std::optional<engine::BodyDef> CrawlerLeg::body_def() const {
   engine::BodyDef def =
       engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kLegDensity, kLegFriction, kLegRestitution));
   def.linear_damping = kLegDamping;
@@ -112,18 +114,51 @@ std::optional<engine::BodyDef> obj_arena_1_2::body_def() const {
   return def;
 }
 
-void obj_arena_1_2::on_create() {
+void CrawlerLeg::on_create() {
   engine::World& w = world();
   sprite_index = w.sprite("spr_arena_leg");
   image_xscale = image_yscale = 0;
   dying = kAlive;
   // Normally its own body, which has just made it.
-  const obj_arena_1_1* body = w.nearest<obj_arena_1_1>(x, y);
-  numb = body ? body->makenumb : obj_arena_1_1::kSmallGroup;
+  const auto* body = static_cast<const CrawlerBody*>(w.nth_nearest(body_type(), x, y, 1, nullptr));
+  numb = body ? body->makenumb : CrawlerBody::kSmallGroup;
   varfoll = body ? body->id() : 0;
 }
 
-void obj_arena_1_2::on_step() { hopper::leg_step(*this, varfoll ? world().find(varfoll) : nullptr, kSpringK); }
+void CrawlerLeg::on_step() { hopper::leg_step(*this, varfoll ? world().find(varfoll) : nullptr, spring_k()); }
+
+void CrawlerLeg::on_destroy() {
+  engine::World& w = world();
+  // The last leg of its kind (it still counts itself) takes every body of its kind with it.
+  if (w.count(type()) == 1) {
+    make_blood(w, x, y, kWinBlood);
+    const engine::TypeId bodies = body_type();
+    w.each_instance([bodies](engine::Instance& in) {
+      if (in.is_a(bodies)) in.destroy();
+    });
+  }
+  after_death();
+}
+
+void CrawlerLeg::dump_fields(nlohmann::json& out) const {
+  Enemy::dump_fields(out);
+  out["numb"] = numb;
+  out["varfoll"] = varfoll;
+}
+
+// ---- the arena's group -----------------------------------------------------------------------------
+
+int obj_arena_1_1::legs_to_make() const {
+  return engine::approx_ge(run_seconds(world()), kFullGroupFrom) ? kFullGroup : kSmallGroup;
+}
+
+engine::TypeId obj_arena_1_1::leg_type() const { return engine::Registry::get().id_of<obj_arena_1_2>(); }
+
+void obj_arena_1_1::forcefield_pull(engine::Instance& field) {
+  if (engine::Body* b = body()) b->apply_impulse_center(kFieldPull * (field.x - x), kFieldPull * (field.y - y));
+}
+
+engine::TypeId obj_arena_1_2::body_type() const { return engine::Registry::get().id_of<obj_arena_1_1>(); }
 
 void obj_arena_1_2::forcefield_strike(engine::Instance&) {
   if (strike(kStruckSteps)) {
@@ -132,19 +167,6 @@ void obj_arena_1_2::forcefield_strike(engine::Instance&) {
   }
 }
 
-void obj_arena_1_2::on_destroy() {
-  engine::World& w = world();
-  if (last_of_kind<obj_arena_1_2>(w)) {
-    make_blood(w, x, y, kWinBlood);
-    w.each<obj_arena_1_1>([](obj_arena_1_1& b) { b.destroy(); });
-  }
-  arena_score_leg(w, numb, x, y);
-}
-
-void obj_arena_1_2::dump_fields(nlohmann::json& out) const {
-  Enemy::dump_fields(out);
-  out["numb"] = numb;
-  out["varfoll"] = varfoll;
-}
+void obj_arena_1_2::after_death() { arena_score_leg(world(), numb, x, y); }
 
 }  // namespace game

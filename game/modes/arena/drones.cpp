@@ -12,7 +12,7 @@ namespace game {
 ENGINE_OBJECT(obj_arena_2_1, engine::Instance);
 ENGINE_OBJECT(obj_arena_2_2, engine::Instance);
 ENGINE_COLLISION(obj_arena_2_2, obj_ball, &Enemy::enemy_hit);
-ENGINE_COLLISION(obj_arena_2_2, PLAYER, &obj_arena_2_2::hero_touch);
+ENGINE_COLLISION(obj_arena_2_2, PLAYER, &Drone::hero_touch);
 ENGINE_COLLISION(PLAYER, obj_arena_2_2, &PLAYER::hurt_touch);
 // The drones pack around their controller and bounce off the walls.
 ENGINE_COLLIDES(obj_arena_2_2, obj_arena_2_2);
@@ -23,67 +23,87 @@ namespace {
 // The drift after the hero, pixels a step: a base and a part of the distance.
 constexpr double kDriftBase = 0.06, kDriftPerPx = 0.006;
 // The charge before a dash, room speed / 6 + 80 steps (90 at room speed 60); the rest after a
-// dash before the next pick, room speed / 4 + 75 (90); a blocked dash tries again after room
-// speed / 8.
+// dash before the next pick, room speed / 4 + the group's own rest; a blocked dash tries again
+// after room speed / 8.
 constexpr double kChargeDiv = 6, kChargeAdd = 80;
-constexpr double kRestDiv = 4, kRestAdd = 75;
+constexpr double kRestDiv = 4;
 constexpr double kRetryDiv = 8;
 
 // A drone: about 10 kg, springing tightly around its controller.
 constexpr double kDroneDensity = 2.2, kDroneFriction = 0.3, kDroneRestitution = 0.2;
 constexpr double kDroneDamping = 3;
 constexpr double kStartRotationDeg = 90;
-// The dash push, newton-seconds per pixel of distance and per unit of room speed.
-constexpr double kPushPerRoomSpeed = 0.8;
 constexpr double kHeroTouchCut = 3;
+
+// Runs f on every instance of `type` (and its children) that is not destroyed.
+template <class T, class F>
+void each_of(engine::World& w, engine::TypeId type, F&& f) {
+  w.each_instance([&](engine::Instance& in) {
+    if (in.is_a(type)) f(static_cast<T&>(in));
+  });
+}
 
 }  // namespace
 
 // ---- the controller ----------------------------------------------------------------------------------
 
-void obj_arena_2_1::on_create() {
+template <class F>
+void DroneController::each_controller(F&& f) {
+  each_of<DroneController>(world(), type(), f);
+}
+
+Drone* DroneController::nearest_to_hero() const {
+  const engine::World& w = world();
+  const PLAYER* hero = w.first<PLAYER>();
+  return hero ? static_cast<Drone*>(w.nth_nearest(drone_type(), hero->x, hero->y, 1, nullptr)) : nullptr;
+}
+
+void DroneController::on_create() {
   engine::World& w = world();
   sprite_index = w.sprite("spr_enem_eye");
   image_alpha = 0.6;
   clearshot = 0;
-  alarm[kPick] = kFirstPickSteps;
+  alarm[kPick] = timing().first_pick_steps;
   // Any group's drone: the groups act as one.
-  const PLAYER* hero = w.first<PLAYER>();
-  const obj_arena_2_2* near = hero ? w.nearest<obj_arena_2_2>(hero->x, hero->y) : nullptr;
+  const Drone* near = nearest_to_hero();
   inst = near ? near->id() : 0;
-  spawn_legs<obj_arena_2_2>(w, x, y, kDrones, kDroneSpreadPx);
+  // At offsets of 0 to kDroneSpreadPx right of and below the controller (leg_swarm).
+  const engine::TypeId drones = drone_type();
+  for (int i = 0; i < kDrones; ++i) {
+    const double dx = w.rng().random(kDroneSpreadPx), dy = w.rng().random(kDroneSpreadPx);
+    w.create(drones, x + dx, y + dy);
+  }
 }
 
-obj_arena_2_2* obj_arena_2_1::chosen() const {
+Drone* DroneController::chosen() const {
   if (inst == 0) return nullptr;
   engine::Instance* in = world().find(inst);
-  return in && in->is<obj_arena_2_2>() ? static_cast<obj_arena_2_2*>(in) : nullptr;
+  return in && in->is_a(drone_type()) ? static_cast<Drone*>(in) : nullptr;
 }
 
-void obj_arena_2_1::on_step() {
+void DroneController::on_step() {
   engine::World& w = world();
   const PLAYER* hero = w.first<PLAYER>();
   if (!hero) return;
   const double dist = engine::point_distance(x, y, hero->x, hero->y);
   w.potential_step(*this, hero->x, hero->y, kDriftBase + kDriftPerPx * dist, engine::Registry::get().id_of<obj_wall>());
 
-  if (obj_arena_2_2* d = chosen()) {
+  if (Drone* d = chosen()) {
     d->image_blend = col_chargetint(w.rng());
     const engine::Body* db = d->body();
     const double dx = db ? db->x() : d->x, dy = db ? db->y() : d->y;
     const double clear = w.touching_line<obj_wall>(dx, dy, hero->x, hero->y, true) ? 0 : 1;
-    w.each<obj_arena_2_1>([clear](obj_arena_2_1& c) { c.clearshot = clear; });
+    each_controller([clear](DroneController& c) { c.clearshot = clear; });
   }
 }
 
-void obj_arena_2_1::on_alarm(int n) {
+void DroneController::on_alarm(int n) {
   engine::World& w = world();
   const double rs = w.room_speed;
   switch (n) {
     case kPick: {
-      w.each<obj_arena_2_2>([](obj_arena_2_2& d) { d.image_blend = engine::col_white; });
-      const PLAYER* hero = w.first<PLAYER>();
-      const obj_arena_2_2* near = hero ? w.nearest<obj_arena_2_2>(hero->x, hero->y) : nullptr;
+      each_of<Drone>(w, drone_type(), [](Drone& d) { d.image_blend = engine::col_white; });
+      const Drone* near = nearest_to_hero();
       inst = near ? near->id() : 0;
       const int charge = w.sound("snd_enem_charge");
       if (charge >= 0 && !w.audio().is_playing(charge)) play_hero_sound(w, "snd_enem_charge");
@@ -91,17 +111,18 @@ void obj_arena_2_1::on_alarm(int n) {
       break;
     }
     case kLaunch: {
-      obj_arena_2_2* d = chosen();
+      Drone* d = chosen();
       if (!d) break;
-      const obj_arena_2_1* first = w.first<obj_arena_2_1>();
+      const auto* first = static_cast<const DroneController*>(w.first(type()));
       if (first && first->clearshot == 1) {
-        d->gotime = obj_arena_2_2::kDashStart;
+        d->gotime = Drone::kDashStart;
         const int dash = w.sound("snd_enem2");
         if (dash >= 0) w.audio().stop_sound(dash);
         play_hero_sound(w, "snd_enem2");
-        w.each<obj_arena_2_1>([rs](obj_arena_2_1& c) { c.alarm[kPick] = rs / kRestDiv + kRestAdd; });
+        const double rest = rs / kRestDiv + timing().rest_after_launch;
+        each_controller([rest](DroneController& c) { c.alarm[kPick] = rest; });
       } else {
-        w.each<obj_arena_2_1>([rs](obj_arena_2_1& c) { c.alarm[kLaunch] = rs / kRetryDiv; });
+        each_controller([rs](DroneController& c) { c.alarm[kLaunch] = rs / kRetryDiv; });
       }
       break;
     }
@@ -110,7 +131,7 @@ void obj_arena_2_1::on_alarm(int n) {
   }
 }
 
-void obj_arena_2_1::dump_fields(nlohmann::json& out) const {
+void DroneController::dump_fields(nlohmann::json& out) const {
   out["inst"] = inst;
   out["clearshot"] = clearshot;
   out["pick"] = alarm[kPick];
@@ -119,7 +140,7 @@ void obj_arena_2_1::dump_fields(nlohmann::json& out) const {
 
 // ---- the drones ------------------------------------------------------------------------------------
 
-std::optional<engine::BodyDef> obj_arena_2_2::body_def() const {
+std::optional<engine::BodyDef> Drone::body_def() const {
   engine::BodyDef def =
       engine::BodyDef::of(engine::FixtureDef::circle(kRadiusPx, kDroneDensity, kDroneFriction, kDroneRestitution));
   def.linear_damping = kDroneDamping;
@@ -128,17 +149,17 @@ std::optional<engine::BodyDef> obj_arena_2_2::body_def() const {
   return def;
 }
 
-void obj_arena_2_2::on_create() {
+void Drone::on_create() {
   engine::World& w = world();
   sprite_index = w.sprite("spr_enem_drone");
   if (engine::Body* b = body()) b->set_rotation(kStartRotationDeg);
   dying = kAlive;
   gotime = 1;
-  const obj_arena_2_1* ctl = w.nearest<obj_arena_2_1>(x, y);
+  const engine::Instance* ctl = w.nth_nearest(controller_type(), x, y, 1, nullptr);
   varfoll = ctl ? ctl->id() : 0;
 }
 
-void obj_arena_2_2::on_step() {
+void Drone::on_step() {
   engine::World& w = world();
   const PLAYER* hero = w.first<PLAYER>();
   engine::Body* b = body();
@@ -150,7 +171,7 @@ void obj_arena_2_2::on_step() {
     if (ctl) leg_spring(*this, *ctl, kSpringK);
   } else if (gotime >= kPushUntil) {
     if (hero && b) {
-      const double k = kPushPerRoomSpeed * w.room_speed;
+      const double k = timing().push_per_room_speed * w.room_speed;
       b->apply_impulse_center(k * (hero->x - x), k * (hero->y - y));
     }
     gotime -= 1;
@@ -159,7 +180,45 @@ void obj_arena_2_2::on_step() {
   }
 }
 
-void obj_arena_2_2::hero_touch(PLAYER&) { gotime /= kHeroTouchCut; }
+void Drone::hero_touch(PLAYER&) { gotime /= kHeroTouchCut; }
+
+void Drone::on_destroy() {
+  engine::World& w = world();
+  const engine::TypeId controllers = controller_type();
+  // The last drone of its kind (it still counts itself).
+  if (w.count(type()) == 1) {
+    make_blood(w, x, y, kWinBlood);
+    const int charge = w.sound("snd_enem_charge");
+    if (charge >= 0) w.audio().stop_sound(charge);
+    each_of<DroneController>(w, controllers, [](DroneController& c) { c.destroy(); });
+  }
+  // Whoever dies, the controllers left pick afresh in the next step.
+  each_of<DroneController>(w, controllers, [](DroneController& c) { c.alarm[DroneController::kPick] = 1; });
+  after_death();
+}
+
+void Drone::dump_fields(nlohmann::json& out) const {
+  Enemy::dump_fields(out);
+  out["gotime"] = gotime;
+  out["varfoll"] = varfoll;
+}
+
+// ---- the arena's group -----------------------------------------------------------------------------
+
+const DroneTiming& arena_drone_timing() {
+  static const DroneTiming kTiming{obj_arena_2_1::kFirstPickSteps, 75, 0.8};
+  return kTiming;
+}
+
+obj_arena_2_2* obj_arena_2_1::chosen() const { return static_cast<obj_arena_2_2*>(DroneController::chosen()); }
+
+const DroneTiming& obj_arena_2_1::timing() const { return arena_drone_timing(); }
+
+engine::TypeId obj_arena_2_1::drone_type() const { return engine::Registry::get().id_of<obj_arena_2_2>(); }
+
+engine::TypeId obj_arena_2_2::controller_type() const { return engine::Registry::get().id_of<obj_arena_2_1>(); }
+
+const DroneTiming& obj_arena_2_2::timing() const { return arena_drone_timing(); }
 
 void obj_arena_2_2::forcefield_strike(engine::Instance&) {
   if (strike(kFieldStruckSteps)) {
@@ -168,23 +227,6 @@ void obj_arena_2_2::forcefield_strike(engine::Instance&) {
   }
 }
 
-void obj_arena_2_2::on_destroy() {
-  engine::World& w = world();
-  if (last_of_kind<obj_arena_2_2>(w)) {
-    make_blood(w, x, y, kWinBlood);
-    const int charge = w.sound("snd_enem_charge");
-    if (charge >= 0) w.audio().stop_sound(charge);
-    w.each<obj_arena_2_1>([](obj_arena_2_1& c) { c.destroy(); });
-  }
-  // Whoever dies, the controllers left pick afresh in the next step.
-  w.each<obj_arena_2_1>([](obj_arena_2_1& c) { c.alarm[obj_arena_2_1::kPick] = 1; });
-  arena_score_drone(w, x, y);
-}
-
-void obj_arena_2_2::dump_fields(nlohmann::json& out) const {
-  Enemy::dump_fields(out);
-  out["gotime"] = gotime;
-  out["varfoll"] = varfoll;
-}
+void obj_arena_2_2::after_death() { arena_score_drone(world(), x, y); }
 
 }  // namespace game
