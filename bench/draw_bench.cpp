@@ -5,8 +5,13 @@
 // window's fallback). BM_RoomDrawnWindow: a real window through SDL's own renderer, skipped
 // without a display (under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" ./build/yorva_bench).
 // Compare with BM_RoomFrame's logic figures in frame_bench.cpp.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -92,17 +97,80 @@ std::unique_ptr<engine::Runner> busy_room(const char* room, bool window) {
   return runner;
 }
 
+// With YORVA_DRAW_PROFILE set, where one frame's drawing time goes, by object type (the
+// room's background layers are the whole frame less its instances), printed once per room.
+void print_draw_profile(engine::Runner& runner, const std::string& name) {
+  using Clock = std::chrono::steady_clock;
+  engine::World& w = runner.world();
+  engine::Renderer& gfx = runner.renderer();
+  constexpr int kRounds = 5;
+  std::map<std::string, double> by_type;
+  double whole = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto t0 = Clock::now();
+    gfx.begin_frame(w.background_color);
+    w.draw();
+    gfx.end_frame();
+    whole += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::vector<engine::Instance*> order;
+    for (const auto& in : w.instances())
+      if (!in->destroyed() && in->visible) order.push_back(in.get());
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
+    gfx.begin_frame(w.background_color);
+    gfx.set_view(w.view().transform());
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) gfx.set_display_space();
+      for (engine::Instance* in : order) {
+        const auto s0 = Clock::now();
+        if (pass == 0) in->on_draw();
+        else in->on_draw_overlay();
+        gfx.set_blend(engine::BlendMode::Normal);
+        gfx.set_alpha(1);
+        gfx.set_color(engine::col_white);
+        gfx.end_frame();  // what SDL queued is drawn now, counted here
+        by_type[in->type_name() + (pass ? " (overlay)" : "")] += std::chrono::duration<double, std::milli>(Clock::now() - s0).count();
+      }
+    }
+  }
+  {
+    // The background layers alone.
+    std::vector<engine::Instance*> shown;
+    for (const auto& in : w.instances())
+      if (in->visible) shown.push_back(in.get()), in->visible = false;
+    const auto t0 = Clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+      gfx.begin_frame(w.background_color);
+      w.draw();
+      gfx.end_frame();
+    }
+    by_type["(background layers and clear)"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    for (engine::Instance* in : shown) in->visible = true;
+    const engine::ViewTransform v = w.view().transform();
+    std::fprintf(stderr, "   view %.0f x %.0f room px on %.0f x %.0f\n", v.view_w, v.view_h, v.port_w, v.port_h);
+  }
+  std::vector<std::pair<double, std::string>> rows;
+  double instances = 0;
+  for (const auto& [type, ms] : by_type) rows.push_back({ms / kRounds, type}), instances += ms / kRounds;
+  std::sort(rows.rbegin(), rows.rend());
+  std::fprintf(stderr, "== %s: %.2f ms a frame (instances %.2f ms)\n", name.c_str(), whole / kRounds, instances);
+  for (size_t i = 0; i < rows.size() && i < 12; ++i) std::fprintf(stderr, "   %8.3f ms  %s\n", rows[i].first, rows[i].second.c_str());
+}
+
 // With YORVA_BENCH_SHOTS=DIR each room's measured frame is also saved as DIR/ROOM.png (or
 // DIR/ROOM-window.png), to compare pictures before and after a change to the drawing.
 void draw_frames(benchmark::State& state, engine::Runner& runner, const std::string& shot_name) {
   engine::World& w = runner.world();
   engine::Renderer& gfx = runner.renderer();
   if (const char* dir = std::getenv("YORVA_BENCH_SHOTS")) {
-    gfx.begin_frame(w.background_color);
-    w.draw();
-    gfx.end_frame();
+    // The third drawing of the frame: as the measured ones, with the sizes drawn painted.
+    for (int i = 0; i < 3; ++i) {
+      gfx.begin_frame(w.background_color);
+      w.draw();
+      gfx.end_frame();
+    }
     runner.save_screenshot(std::string(dir) + "/" + shot_name + ".png");
   }
+  if (std::getenv("YORVA_DRAW_PROFILE")) print_draw_profile(runner, shot_name);
   for (auto _ : state) {
     gfx.begin_frame(w.background_color);
     w.draw();
@@ -147,10 +215,12 @@ YORVA_DRAWN_ROOM(rm_8);
 YORVA_DRAWN_ROOM(rm_2_1);
 YORVA_DRAWN_ROOM(rm_2_2);
 YORVA_DRAWN_ROOM(rm_2_3);
+YORVA_DRAWN_ROOM(rm_2_4);
 YORVA_DRAWN_ROOM(rm_2_5);
 YORVA_DRAWN_ROOM(rm_FIN);
 YORVA_DRAWN_ROOM(rm_arena);
 YORVA_DRAWN_ROOM(rm_intro);
+YORVA_DRAWN_ROOM(rm_tut);
 YORVA_DRAWN_ROOM(rm_playground);
 YORVA_DRAWN_ROOM(rm_skateboard);
 YORVA_DRAWN_ROOM(rm_hub);

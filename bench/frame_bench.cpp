@@ -47,6 +47,7 @@ BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_logic, "rm_2", false)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_1_logic, "rm_2_1", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_2_logic, "rm_2_2", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_3_logic, "rm_2_3", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrame, rm_2_4_logic, "rm_2_4", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoomFrame, rm_hub_logic, "rm_hub", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoomFrame, rm_1_drawn, "rm_1", true)->Unit(benchmark::kMillisecond);
 

@@ -275,7 +275,9 @@ void Canvas::text(const std::string& s, double cx, double cy, double cell, Color
 
 void Canvas::write_rgba(unsigned char* out) const {
   for (const Rgba& p : px_) {
-    auto byte = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Rounded to the nearest byte (the values are never negative here, so adding a half and
+    // cutting is lround's answer without its cost: this runs for every painted pixel).
+    auto byte = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     *out++ = byte(p.r);
     *out++ = byte(p.g);
     *out++ = byte(p.b);

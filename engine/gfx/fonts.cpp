@@ -24,7 +24,7 @@ constexpr FontSpec kFonts[] = {
     {"font_default", "DejaVuSans.ttf", 16},
     {"font_hp", "DejaVuSans-Bold.ttf", 24},
     {"font_hp_ios", "DejaVuSans-Bold.ttf", 32},
-    {"font_next", "DejaVuSans.ttf", 20},
+    {"font_next", "DejaVuSans.ttf", 80},  // the end-of-demo title: large, drawn at 0.6
 };
 
 constexpr const char* kFontDirs[] = {

@@ -18,6 +18,7 @@
 
 #include "engine/gfx/backends.h"
 #include "engine/gfx/fonts.h"
+#include "engine/gfx/soft_fill.h"
 #include "engine/gfx/sprite_levels.h"
 #include "engine/gfx/sprites.h"
 
@@ -33,6 +34,19 @@ constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in 
 constexpr double kTurnedAsTrianglesPx = 256 * 256;  // turned copies up to this size as triangles
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
+
+FillMode fill_mode(BlendMode m) {
+  switch (m) {
+    case BlendMode::Additive: return FillMode::Add;
+    case BlendMode::Subtractive: return FillMode::Multiply;
+    case BlendMode::Normal: break;
+  }
+  return FillMode::Blend;
+}
+
+// A display coordinate made an int as SDL's software renderer makes it (towards zero), kept
+// within reach of an int.
+int to_px(double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); }
 
 SDL_BlendMode sdl_mode(BlendMode m) {
   switch (m) {
@@ -212,20 +226,36 @@ class SdlRenderer final : public Renderer {
     const Tint tint{static_cast<std::uint8_t>(color_red(blend)), static_cast<std::uint8_t>(color_green(blend)),
                     static_cast<std::uint8_t>(color_blue(blend)), to_byte(alpha * 255)};
 
-    // One colour all over: a filled box, turned as the sprite is.
-    if (blend_ == BlendMode::Normal && look->uniform) {
-      fill_box(dst, ox, oy, turn, tint, *look);
-      return;
+    // One colour all over: a filled box, turned as the sprite is; upright in software in any mode.
+    if (look->uniform) {
+      if (blend_ == BlendMode::Normal) {
+        fill_box(dst, ox, oy, turn, tint, *look);
+        return;
+      }
+      Target target;
+      if (software_ && turn == 0 && software_target(target)) {
+        auto mul = [](int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+        FillColor c{mul(look->r, tint.r), mul(look->g, tint.g), mul(look->b, tint.b), tint.a};
+        if (blend_ == BlendMode::Subtractive)  // the screen times one minus the colour times its opacity
+          c = FillColor{static_cast<std::uint8_t>(255 - mul(c.r, c.a)), static_cast<std::uint8_t>(255 - mul(c.g, c.a)),
+                        static_cast<std::uint8_t>(255 - mul(c.b, c.a)), 255};
+        gfx_detail::fill_box(target, to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), c,
+                             fill_mode(blend_));
+        return;
+      }
     }
     // In software, upright copies come from the frame painted at the size drawn (mirrored ones
-    // and the subtractive mode stay with SDL).
-    if (software_ && turn == 0 && flip == 0 && blend_ != BlendMode::Subtractive) {
+    // stay with SDL).
+    if (software_ && turn == 0 && flip == 0) {
       const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
-      if (const SpriteLevel* level = levels_.find(sprites_, sprite, f, lw, lh, frame_no_)) {
+      if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
         Target t;
         if (software_target(t)) {
-          level->draw(t, static_cast<int>(std::floor(dst.x + 0.5)), static_cast<int>(std::floor(dst.y + 0.5)), tint,
-                      blend_ == BlendMode::Additive);
+          const int lx = static_cast<int>(std::floor(dst.x + 0.5)), ly = static_cast<int>(std::floor(dst.y + 0.5));
+          const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
+                                : blend_ == BlendMode::Additive  ? CopyMode::Add
+                                                                 : CopyMode::Over;
+          level->draw_stretched(t, lx, ly, lw, lh, tint, mode);
           return;
         }
       }
@@ -275,6 +305,12 @@ class SdlRenderer final : public Renderer {
       const double l = std::min(dx(x1), dx(x2)), r = std::max(dx(x1), dx(x2));
       const double t = std::min(dy(y1), dy(y2)), b = std::max(dy(y1), dy(y2));
       if (r <= 0 || b <= 0 || l >= display_width() || t >= display_height()) return;
+      Target target;
+      if (software_ && software_target(target)) {
+        gfx_detail::fill_box(target, to_px(l), to_px(t), std::max(1, to_px(r - l)), std::max(1, to_px(b - t)),
+                 FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
+        return;
+      }
       const SDL_FRect box{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
       SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -320,6 +356,15 @@ class SdlRenderer final : public Renderer {
     flush();
   }
   void draw_circle_gradient(double x, double y, double r, Color inner, Color outer, double alpha, int segments) override {
+    Target target;
+    const double rx = r * std::fabs(sx_), ry = r * std::fabs(sy_);
+    if (software_ && std::fabs(rx - ry) <= 0.5 && software_target(target)) {
+      // Drawn by hand, only where the disc is (the fan's thin triangles cost their bounding boxes).
+      const SDL_Color ci = vertex_color(inner, alpha), co = vertex_color(outer, alpha);
+      gradient_.draw(target, dx(x), dy(y), rx, FillColor{ci.r, ci.g, ci.b, ci.a}, FillColor{co.r, co.g, co.b, co.a},
+                     fill_mode(blend_));
+      return;
+    }
     circle_points(x, y, r, segments);
     begin_shape();
     fan({x, y}, vertex_color(inner, alpha), vertex_color(outer, alpha));
@@ -593,6 +638,14 @@ class SdlRenderer final : public Renderer {
   void fill_box(const SDL_FRect& dst, double ox, double oy, double turn, Tint tint, const FrameLook& look) {
     auto mul = [](int a, int b) { return static_cast<Uint8>((a * b + 127) / 255); };
     const SDL_Color col{mul(look.r, tint.r), mul(look.g, tint.g), mul(look.b, tint.b), tint.a};
+    if (turn == 0) {
+      Target target;
+      if (software_ && software_target(target)) {
+        gfx_detail::fill_box(target, to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), FillColor{col.r, col.g, col.b, col.a},
+                 FillMode::Blend);
+        return;
+      }
+    }
     SDL_SetRenderDrawBlendMode(r_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (turn == 0) {
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -839,6 +892,13 @@ class SdlRenderer final : public Renderer {
       if (xl <= xr) rows_.push_back(SDL_Rect{xl, y, xr - xl + 1, 1});
     }
     if (rows_.empty()) return;
+    Target target;
+    if (software_target(target)) {
+      spans_.clear();
+      for (const SDL_Rect& row : rows_) spans_.push_back(Span{row.x, row.y, row.w});
+      fill_spans(target, spans_.data(), spans_.size(), FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
+      return;
+    }
     SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     SDL_RenderFillRects(r_, rows_.data(), static_cast<int>(rows_.size()));
@@ -886,6 +946,8 @@ class SdlRenderer final : public Renderer {
   std::vector<SDL_Vertex> verts_;
   std::vector<P> ring_, shown_;
   std::vector<SDL_Rect> rows_;
+  std::vector<Span> spans_;
+  GradientDisc gradient_;
   FontBook fonts_;
   TextLines lines_;
 };

@@ -1,6 +1,7 @@
 #include "engine/gfx/sprite_levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -65,13 +66,7 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
   const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
   if (row0 >= row1 || col0 >= col1) return;
   const bool plain = tint.plain();
-  if (additive && premultiplied_.empty()) {
-    premultiplied_.resize(px_.size());
-    for (size_t i = 0; i < px_.size(); ++i) {
-      const std::uint32_t p = px_[i], al = p >> 24;
-      premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
-    }
-  }
+  if (additive) premultiply();
   for (int row = row0; row < row1; ++row) {
     std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
     const std::uint32_t* src = px_.data() + static_cast<size_t>(row) * w_;
@@ -87,19 +82,128 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
         std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
         continue;
       }
-      for (int i = a; i < b; ++i) {
-        const std::uint32_t s = src[i], d = dst[i];
-        std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
-        if (!plain) {
-          sr = div255(sr * tint.r), sg = div255(sg * tint.g), sb = div255(sb * tint.b);
-          sa = div255(sa * tint.a);
-        }
-        const std::uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-        const std::uint32_t inv = 255 - sa;
-        dst[i] = (sa + div255(da * inv)) << 24 | div255(sr * sa + dr * inv) << 16 | div255(sg * sa + dg * inv) << 8 |
-                 div255(sb * sa + db * inv);
+      blend_run(dst, a, b, src, tint);
+    }
+  }
+}
+
+// Blends src[a, b) (straight alpha, times the tint) over dst[a, b).
+void SpriteLevel::blend_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) {
+  const bool plain = tint.plain();
+  for (int i = a; i < b; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+    if (!plain) {
+      sr = div255(sr * tint.r), sg = div255(sg * tint.g), sb = div255(sb * tint.b);
+      sa = div255(sa * tint.a);
+    }
+    const std::uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+    const std::uint32_t inv = 255 - sa;
+    dst[i] = (sa + div255(da * inv)) << 24 | div255(sr * sa + dr * inv) << 16 | div255(sg * sa + dg * inv) << 8 |
+             div255(sb * sa + db * inv);
+  }
+}
+
+void SpriteLevel::draw_stretched(const Target& t, int x, int y, int w, int h, Tint tint, CopyMode mode) const {
+  if (!t.pixels || tint.a == 0 || w <= 0 || h <= 0 || w_ <= 0 || h_ <= 0) return;
+  if (mode == CopyMode::Subtract && (tint.r | tint.g | tint.b) == 0) return;
+  if (w == w_ && h == h_) {
+    if (mode == CopyMode::Subtract) subtract(t, x, y, tint);
+    else draw(t, x, y, tint, mode == CopyMode::Add);
+    return;
+  }
+  const int row0 = std::max(0, -y), row1 = std::min(h, t.height - y);
+  const int col0 = std::max(0, -x), col1 = std::min(w, t.width - x);
+  if (row0 >= row1 || col0 >= col1) return;
+  if (mode != CopyMode::Over) premultiply();
+  const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();
+  const bool plain = tint.plain();
+  stretched_.resize(static_cast<size_t>(w));
+  std::uint32_t* row_px = stretched_.data();
+  // Screen column j shows the level's column (2j + 1) w_ / 2w, row alike (nearest pixel).
+  auto ceil_div = [](long long n, long long d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
+  for (int row = row0; row < row1; ++row) {
+    const int sr = std::min(h_ - 1, static_cast<int>((2LL * row + 1) * h_ / (2LL * h)));
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
+    const std::uint32_t* src = base + static_cast<size_t>(sr) * w_;
+    for (std::uint32_t k = rows_[sr]; k < rows_[sr + 1]; ++k) {
+      const Run& run = runs_[k];
+      // The screen columns whose level column lies in the run.
+      const int a = std::max(col0, static_cast<int>(ceil_div(2LL * run.x * w - w_, 2LL * w_)));
+      const int b = std::min(col1, static_cast<int>(ceil_div(2LL * (run.x + run.length) * w - w_, 2LL * w_)));
+      if (a >= b) continue;
+      for (int j = a; j < b; ++j) row_px[j] = src[std::min(w_ - 1, static_cast<int>((2LL * j + 1) * w_ / (2LL * w)))];
+      switch (mode) {
+        case CopyMode::Add: add_run(dst, a, b, row_px, tint); break;
+        case CopyMode::Subtract: subtract_run(dst, a, b, row_px, tint); break;
+        case CopyMode::Over:
+          if (run.opaque && plain) std::memcpy(dst + a, row_px + a, static_cast<size_t>(b - a) * 4);
+          else blend_run(dst, a, b, row_px, tint);
+          break;
       }
     }
+  }
+}
+
+void SpriteLevel::premultiply() const {
+  if (!premultiplied_.empty()) return;
+  premultiplied_.resize(px_.size());
+  for (size_t i = 0; i < px_.size(); ++i) {
+    const std::uint32_t p = px_[i], al = p >> 24;
+    premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
+  }
+}
+
+void SpriteLevel::subtract(const Target& t, int x, int y, Tint tint) const {
+  if (!t.pixels || tint.a == 0 || (tint.r | tint.g | tint.b) == 0) return;
+  const int row0 = std::max(0, -y), row1 = std::min(h_, t.height - y);
+  const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
+  if (row0 >= row1 || col0 >= col1) return;
+  premultiply();
+  for (int row = row0; row < row1; ++row) {
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
+    const std::uint32_t* src = premultiplied_.data() + static_cast<size_t>(row) * w_;
+    for (std::uint32_t k = rows_[row]; k < rows_[row + 1]; ++k) {
+      const Run& run = runs_[k];
+      const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
+      if (a < b) subtract_run(dst, a, b, src, tint);
+    }
+  }
+}
+
+// Multiplies dst[a, b) by one minus src[a, b) (premultiplied colour) times the tint's colour
+// and opacity; the screen's alpha stays.
+void SpriteLevel::subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const {
+  const std::uint32_t fr = div255(std::uint32_t{tint.r} * tint.a), fg = div255(std::uint32_t{tint.g} * tint.a),
+                      fb = div255(std::uint32_t{tint.b} * tint.a);
+  int i = a;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes: the strength s * f / 255, then the screen times
+  // 255 - strength, over 255 (both rounded).
+  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+  const __m128i f = _mm_setr_epi16(static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0,
+                                   static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0);
+  auto div = [&](__m128i v) {
+    const __m128i t = _mm_add_epi16(v, c128);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= b; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i dv = _mm_loadu_si128(d);
+    const __m128i klo = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), f)));
+    const __m128i khi = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), f)));
+    const __m128i lo = div(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), klo));
+    const __m128i hi = div(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), khi));
+    _mm_storeu_si128(d, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < b; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t r = div255(((d >> 16) & 255) * (255 - div255(((s >> 16) & 255) * fr)));
+    const std::uint32_t g = div255(((d >> 8) & 255) * (255 - div255(((s >> 8) & 255) * fg)));
+    const std::uint32_t bl = div255((d & 255) * (255 - div255((s & 255) * fb)));
+    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | bl;
   }
 }
 
@@ -142,7 +246,9 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
     return &it->second.level;
   }
   Asked& asked = asked_[key];
-  asked.times = asked.frame_no >= frame_no - 1 ? asked.times + 1 : 1;
+  const bool running = asked.frame_no >= frame_no - 1;
+  asked.times = running ? asked.times + 1 : 1;
+  if (!running) asked.since = frame_no;
   asked.frame_no = frame_no;
   if (asked.times < 2) {
     if (asked_.size() > 4096)  // sizes asked once long ago are forgotten
@@ -180,7 +286,42 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
   bytes_ += level.bytes();
   order_.push_front(key);
   auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level)});
-  (void)inserted;
+  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(width, height);
+  return &it->second.level;
+}
+
+const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int frame, int width, int height,
+                                         long frame_no) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (static_cast<long long>(width) * height < kNearFromPixels) return find(sprites, sprite, frame, width, height, frame_no);
+  const Key key{sprite, frame, width, height};
+  if (auto it = levels_.find(key); it != levels_.end()) {
+    order_.splice(order_.begin(), order_, it->second.in_order);
+    return &it->second.level;
+  }
+  // The nearest level of the frame within reach, if any.
+  const Key* best = nullptr;
+  Key near{};
+  if (auto s = sizes_.find(frame_key(sprite, frame)); s != sizes_.end()) {
+    double best_off = kNearShare;
+    for (const auto& [w, h] : s->second) {
+      const double off = std::max(std::fabs(w - width) / double(width), std::fabs(h - height) / double(height));
+      if (off <= best_off) best_off = off, near = Key{sprite, frame, w, h}, best = &near;
+    }
+  }
+  if (!best) return find(sprites, sprite, frame, width, height, frame_no);
+  // Painted at its own size once it has held still for a while.
+  const Asked& asked = asked_[key];
+  const bool running = asked.frame_no >= frame_no - 1;
+  if (running && frame_no - asked.since >= kSteadyFrames) return find(sprites, sprite, frame, width, height, frame_no);
+  Asked& a = asked_[key];
+  if (!running) a.since = frame_no, a.times = 0;
+  a.frame_no = frame_no;
+  if (asked_.size() > 4096)
+    std::erase_if(asked_, [frame_no](const auto& e) { return e.second.frame_no < frame_no - 1; });
+  auto it = levels_.find(*best);
+  if (it == levels_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, it->second.in_order);
   return &it->second.level;
 }
 
@@ -188,6 +329,10 @@ void LevelCache::make_room(size_t needed) {
   while (!order_.empty() && bytes_ + needed > kBudgetBytes) {
     auto it = levels_.find(order_.back());
     bytes_ -= it->second.level.bytes();
+    if (auto s = sizes_.find(frame_key(it->first.sprite, it->first.frame)); s != sizes_.end()) {
+      std::erase(s->second, std::pair<int, int>(it->first.width, it->first.height));
+      if (s->second.empty()) sizes_.erase(s);
+    }
     levels_.erase(it);
     order_.pop_back();
   }
@@ -197,6 +342,7 @@ void LevelCache::clear() {
   levels_.clear();
   order_.clear();
   asked_.clear();
+  sizes_.clear();
   bytes_ = 0;
 }
 

@@ -35,6 +35,8 @@ struct Target {
   int width = 0, height = 0;
 };
 
+enum class CopyMode { Over, Add, Subtract };
+
 class SpriteLevel {
  public:
   // `rgba`: width * height pixels, bytes R, G, B, A (straight alpha).
@@ -45,6 +47,12 @@ class SpriteLevel {
   // Copies the level with its top-left corner at (x, y), clipped to the target: alpha blending
   // ("over", as SDL's blend mode) or adding the colour times its opacity (SDL's additive mode).
   void draw(const Target& t, int x, int y, Tint tint, bool additive) const;
+  // The subtractive copy: each screen channel times one minus the level's colour times its
+  // coverage and the tint's channel and opacity (SDL's modulate with the inverted picture).
+  void subtract(const Target& t, int x, int y, Tint tint) const;
+  // Any of the three copies stretched to w x h, each screen pixel showing the level's nearest
+  // (for sizes close to the level's own, while a zoom goes on).
+  void draw_stretched(const Target& t, int x, int y, int w, int h, Tint tint, CopyMode mode) const;
 
  private:
   struct Run {
@@ -53,11 +61,15 @@ class SpriteLevel {
   };
   int w_, h_;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
+  void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
+  void premultiply() const;
+  static void blend_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint);
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
   std::vector<Run> runs_;           // the visible runs, row after row
   std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last
+  mutable std::vector<std::uint32_t> stretched_;  // one screen row picked from the level
 };
 
 // Levels by sprite, frame and size. A size gets its level once it is asked for twice (on one
@@ -70,6 +82,13 @@ class LevelCache {
   static constexpr size_t kMaxPickedPixels = 8u << 20;
   static constexpr size_t kBudgetBytes = 128u << 20;  // all levels together
   const SpriteLevel* find(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
+  // As find, but while a large frame's drawn size keeps changing (a zoom), a level of a size
+  // within kNearShare of it is given, to be drawn stretched; its own level is painted once the
+  // size has held for kSteadyFrames frames. A zoom then paints now and again, not every frame.
+  static constexpr double kNearShare = 0.04;
+  static constexpr long kSteadyFrames = 12;
+  static constexpr int kNearFromPixels = 64 * 64;
+  const SpriteLevel* find_near(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
   void clear();
   size_t bytes() const { return bytes_; }
   size_t count() const { return levels_.size(); }
@@ -92,12 +111,17 @@ class LevelCache {
   struct Asked {
     long frame_no = -10;
     int times = 0;
+    long since = 0;  // first frame of the run of frames it has been asked on
   };
   void make_room(size_t needed);
+  static std::uint64_t frame_key(int sprite, int frame) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(sprite)) << 32 | static_cast<std::uint32_t>(frame);
+  }
 
   std::unordered_map<Key, Entry, KeyHash> levels_;
   std::list<Key> order_;  // most recently used first
   std::unordered_map<Key, Asked, KeyHash> asked_;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<int, int>>> sizes_;  // levels made, by sprite and frame
   size_t bytes_ = 0;
   std::vector<unsigned char> paint_buf_;
 };

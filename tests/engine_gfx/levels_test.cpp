@@ -158,6 +158,7 @@ TEST_F(Levels, CopiesFromLevelsMatchScaledCopies) {
       {"over, shrunk", engine::BlendMode::Normal, engine::col_white, 1, 0.675},
       {"over, tinted, half opacity, enlarged", engine::BlendMode::Normal, engine::make_color_rgb(120, 255, 200), 0.5, 2.5},
       {"added", engine::BlendMode::Additive, engine::col_white, 0.8, 1.5},
+      {"subtracted, tinted", engine::BlendMode::Subtractive, engine::make_color_rgb(255, 120, 60), 0.7, 1.8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,6 +183,78 @@ TEST_F(Levels, CopiesFromLevelsMatchScaledCopies) {
     EXPECT_LT(static_cast<double>(total) / (w * h * 3), 1.0);
     EXPECT_LE(far, 3 * 2 * static_cast<int>(16 * c.scale)) << "only rim pixels may differ much";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// While a large sprite's size keeps changing (a zoom), the level of a size close to it serves,
+// stretched; the size's own level comes once the size holds.
+TEST_F(Levels, AZoomUsesANearLevelUntilTheSizeHolds) {
+  LevelCache cache;
+  const int disc = sprites_.find("disc");
+  EXPECT_EQ(cache.find_near(sprites_, disc, 0, 200, 200, 1), nullptr) << "no level near: asked once, as find";
+  const SpriteLevel* first = cache.find_near(sprites_, disc, 0, 200, 200, 2);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->width(), 200);
+  // One pixel more every frame: the 200 level serves while within reach, and nothing is painted.
+  for (long f = 3; f < 9; ++f) {
+    const int size = 200 + static_cast<int>(f - 2);
+    const SpriteLevel* near = cache.find_near(sprites_, disc, 0, size, size, f);
+    ASSERT_NE(near, nullptr) << size;
+    EXPECT_EQ(near->width(), 200) << size;
+  }
+  EXPECT_EQ(cache.count(), 1u);
+  // Past reach: a level of its own, as find would make it.
+  EXPECT_EQ(cache.find_near(sprites_, disc, 0, 240, 240, 20), nullptr);
+  EXPECT_NE(cache.find_near(sprites_, disc, 0, 240, 240, 21), nullptr);
+  // A size that holds gets its own level after the steady frames.
+  const SpriteLevel* held = nullptr;
+  for (long f = 30; f < 30 + LevelCache::kSteadyFrames + 2; ++f) held = cache.find_near(sprites_, disc, 0, 203, 203, f);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->width(), 203);
+  // Small sprites never borrow: painting them is cheap and a pixel shows.
+  EXPECT_EQ(cache.find_near(sprites_, disc, 0, 30, 30, 50), nullptr);
+}
+
+TEST(SpriteLevel, AStretchedCopyShowsTheNearestPixelInEveryMode) {
+  // A 4 x 2 level: columns red, green, blue, half-transparent white; the second row black.
+  std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {0, 0, 0, 255});
+  const SpriteLevel level(rgba.data(), 4, 2);
+  const std::uint32_t bg = argb(255, 100, 100, 100);
+  const std::uint32_t red = argb(255, 255, 0, 0), green = argb(255, 0, 255, 0), blue = argb(255, 0, 0, 255),
+                      black = argb(255, 0, 0, 0), half = argb(255, 178, 178, 178);
+  // Stretched to 6 x 3 at (1, 0) on an 8 x 3 screen: screen column j shows the level's column
+  // (2j + 1) * 4 / 12, so 0 1 1 2 3 3, and the rows 0 1 1.
+  std::vector<std::uint32_t> screen(8 * 3, bg);
+  level.draw_stretched(Target{screen.data(), 8, 8, 3}, 1, 0, 6, 3, {}, engine::gfx_detail::CopyMode::Over);
+  const std::uint32_t want_top[8] = {bg, red, green, green, blue, half, half, bg};
+  for (int row = 0; row < 3; ++row)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint32_t want = row == 0 ? want_top[x] : (x >= 1 && x <= 6 ? black : bg);
+      for (int shift : {0, 8, 16, 24})
+        EXPECT_NEAR(channel(screen[row * 8 + x], shift), channel(want, shift), 1) << x << "," << row;
+    }
+  // Added and subtracted stretched copies take the same pixels.
+  std::vector<std::uint32_t> added(8 * 3, bg), taken(8 * 3, bg);
+  level.draw_stretched(Target{added.data(), 8, 8, 3}, 1, 0, 6, 3, {}, engine::gfx_detail::CopyMode::Add);
+  level.draw_stretched(Target{taken.data(), 8, 8, 3}, 1, 0, 6, 3, {}, engine::gfx_detail::CopyMode::Subtract);
+  EXPECT_EQ(added[1], argb(255, 255, 100, 100));
+  EXPECT_EQ(added[3], argb(255, 100, 255, 100));
+  EXPECT_EQ(taken[1], argb(255, 0, 100, 100));
+  EXPECT_EQ(taken[4], argb(255, 100, 100, 0));
+  EXPECT_EQ(added[0], bg);
+  EXPECT_EQ(taken[7], bg);
+  // Clipped at the left and bottom without reading or writing outside: screen (0, 0) shows
+  // stretched column 3 (the level's blue), (1, 0) column 4 (half white), row 1 the black row.
+  std::vector<std::uint32_t> small(2 * 2, bg);
+  level.draw_stretched(Target{small.data(), 2, 2, 2}, -3, 0, 6, 3, {}, engine::gfx_detail::CopyMode::Over);
+  EXPECT_EQ(small[0], blue);
+  EXPECT_NEAR(channel(small[1], 16), 178, 1);
+  EXPECT_EQ(small[2], black);
+  EXPECT_EQ(small[3], black);
 }
 
 }  // namespace

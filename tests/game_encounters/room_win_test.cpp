@@ -215,6 +215,12 @@ TEST(RoomFilesOrder, EveryRoomWithAHeroPlacesOneHeroBeforeOneControl) {
       EXPECT_TRUE(controls.empty()) << name << ": control reads the hero at its creation";
       continue;
     }
+    // The end-of-demo room shows the hero resting under its screen, with no play: no control.
+    if (name == "rm_end") {
+      EXPECT_EQ(heroes.size(), 1u);
+      EXPECT_TRUE(controls.empty()) << "rm_end holds its view still";
+      continue;
+    }
     ++with_hero;
     ASSERT_EQ(heroes.size(), 1u) << name;
     ASSERT_EQ(controls.size(), 1u) << name;

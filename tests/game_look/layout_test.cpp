@@ -107,7 +107,7 @@ void check_frame(const std::string& scene, double sw, double sh) {
   }
 }
 
-// Every room a player plays in (a room file that places the hero), but the hubs and the test rooms:
+// Every room a player plays in (a room file that places the hero and control), but the hubs and the test rooms:
 // the rooms built later are checked as they come.
 std::vector<std::string> play_rooms() {
   std::vector<std::string> rooms;
@@ -118,7 +118,9 @@ std::vector<std::string> play_rooms() {
       continue;
     std::ifstream in(f.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("\"type\": \"PLAYER\"") != std::string::npos) rooms.push_back(name);
+    // A play room places the hero and its controller (the end-of-demo room shows a hero but no play).
+    if (text.find("\"type\": \"PLAYER\"") != std::string::npos && text.find("\"type\": \"control\"") != std::string::npos)
+      rooms.push_back(name);
   }
   std::sort(rooms.begin(), rooms.end());
   return rooms;

@@ -267,4 +267,19 @@ TEST_F(Rm23Test, ARainbowShootsOutPastTenThousandIn67StepsAndFadesIn450) {
   EXPECT_TRUE(world().exists<obj_rainbow>()) << "never removed";
 }
 
+TEST_F(Rm23Test, AFullGrownRainbowIsDrawnWithinBounds) {
+  // Its vertical scale passes 10000: drawn as a picture of that size it would be millions of
+  // pixels tall; it is drawn no longer than the room can show.
+  testing_support::BootOptions o;
+  o.draw = true;
+  enter("rm_2_3", 1, o);
+  put_hero(kOpenX, kFloorHeroY);
+  world().create<obj_rainbow>(kOpenX + 200, 2400);
+  step(120);
+  const obj_rainbow* r = world().first<obj_rainbow>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_GE(r->image_yscale, 10000);
+  EXPECT_GT(r->image_alpha, 0.5);
+}
+
 }  // namespace

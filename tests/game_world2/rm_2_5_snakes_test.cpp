@@ -372,6 +372,31 @@ TEST_F(Rm25Test, TheHumFollowsTheSoundSwitchAndTheSlowMotion) {
   game::G().snd_tog = 1;
 }
 
+TEST_F(Rm25Test, AHeadFreesItsEmittersWhenDestroyedAndWhenTheRoomEnds) {
+  enter_still();
+  engine::Audio& a = world().audio();
+  // A freed emitter answers with the defaults again: mark each with a gain no default has.
+  constexpr double kMark = 0.37;
+  std::vector<engine::EmitterId> ids;
+  for (obj_snake_head* h : heads()) {
+    for (engine::EmitterId e : {h->sfx, h->sfx2}) {
+      ASSERT_NE(e, 0);
+      a.set_emitter_gain(e, kMark);
+      ids.push_back(e);
+    }
+  }
+  EXPECT_TRUE(playing("snd_snake_engine"));
+  heads().front()->destroy();
+  EXPECT_NE(a.emitter_gain(ids[0]), kMark);
+  EXPECT_NE(a.emitter_gain(ids[1]), kMark);
+  EXPECT_EQ(a.emitter_gain(ids[2]), kMark);
+  world().restart_room();
+  step(1);  // the restart takes effect at the step's end
+  for (engine::EmitterId e : ids) EXPECT_NE(a.emitter_gain(e), kMark) << e;
+  step(1);
+  EXPECT_EQ(heads().size(), 3u) << "the restarted room makes its snakes again";
+}
+
 TEST_F(Rm25Test, TheLastHeadBurstsEveryPieceAndPlacesOneGate) {
   enter_still();
   auto hs = heads();
@@ -402,13 +427,14 @@ TEST_F(Rm25Test, ASegmentDestroyedAfterItsHeadLeavesTheGoneHeadAlone) {
   enter_still();
   obj_snake_head& h = *heads().front();
   obj_snake_tail* mid = segment(h, 1, 10);
+  const int mid_id = mid->id();
   // Both in one step, the head first: the head is still in memory until the step ends, but no
   // longer in play, and its segment must not write to it.
   h.destroy();
   mid->destroy();
   EXPECT_DOUBLE_EQ(h.hp[1], 30);
   step(1);
-  EXPECT_EQ(world().find(mid->id()), nullptr);
+  EXPECT_EQ(world().find(mid_id), nullptr);
 }
 
 TEST_F(Rm25Test, ALoosePieceWithNoHeadLeftOnlyDrifts) {

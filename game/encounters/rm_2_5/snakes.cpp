@@ -294,7 +294,9 @@ void obj_snake_head::ball_touch(obj_ball& ball) {
   });
 }
 
-void obj_snake_head::on_destroy() {
+void obj_snake_head::on_destroy() { free_emitters(); }
+
+void obj_snake_head::free_emitters() {
   engine::Audio& a = world().audio();
   if (sfx != 0) a.free_emitter(sfx);
   if (sfx2 != 0) a.free_emitter(sfx2);

@@ -52,6 +52,8 @@ class obj_snake_head : public Enemy {
   void on_create() override;
   void on_step() override;
   void on_destroy() override;
+  // Leaving the room (a restart, the exit, Escape) frees the emitters as a destroy does.
+  void on_room_end() override { free_emitters(); }
   void on_draw() override;
   void dump_fields(nlohmann::json& out) const override;
   // A ball on the head: once vulnerable it strikes the head; before that a live ball cuts every
@@ -85,6 +87,7 @@ class obj_snake_head : public Enemy {
 
  private:
   void build_tails();
+  void free_emitters();
   void movement_step();
   // Steering by keys or a touch stick: a head without keys keeps its motion.
   void move_with_controls();

@@ -1,0 +1,231 @@
+#include "engine/gfx/soft_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::gfx_detail {
+
+namespace {
+
+// x / 255, rounded, for x in 0 .. 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// One pixel, channel by channel (the ends of a row, and machines without SSE2).
+inline std::uint32_t blend_one(std::uint32_t d, std::uint32_t pre, std::uint32_t inv) {
+  auto ch = [&](int shift) { return std::min(255u, div255(((d >> shift) & 255) * inv) + ((pre >> shift) & 255)); };
+  return pack(ch(24), ch(16), ch(8), ch(0));
+}
+inline std::uint32_t add_one(std::uint32_t d, std::uint32_t pre) {
+  auto ch = [&](int shift) { return std::min(255u, ((d >> shift) & 255) + ((pre >> shift) & 255)); };
+  return pack(d >> 24, ch(16), ch(8), ch(0));
+}
+inline std::uint32_t multiply_one(std::uint32_t d, std::uint32_t c) {
+  auto ch = [&](int shift) { return div255(((d >> shift) & 255) * ((c >> shift) & 255)); };
+  return pack(d >> 24, ch(16), ch(8), ch(0));
+}
+
+#if defined(__SSE2__)
+// Rounded x / 255 in every 16-bit lane (x up to 255 * 255).
+inline __m128i div255_epi16(__m128i x) {
+  const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Every channel of four pixels times the matching 16-bit lane of `k` (0..255), over 255.
+inline __m128i scale4(__m128i px, __m128i k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = div255_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), k));
+  const __m128i hi = div255_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), k));
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// A row of n pixels of one colour in one mode. `pre` is the colour times its opacity (with the
+// opacity in the top byte for Blend), `c` the colour for Multiply.
+void fill_row(std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv, FillMode mode) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i add = _mm_set1_epi32(static_cast<int>(pre));
+  if (mode == FillMode::Blend && inv == 0) {
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), add);
+    std::fill_n(dst + i, n - i, pre);
+    return;
+  }
+  switch (mode) {
+    case FillMode::Blend: {
+      const __m128i k = _mm_set1_epi16(static_cast<short>(inv));
+      for (; i + 4 <= n; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, _mm_adds_epu8(scale4(_mm_loadu_si128(p), k), add));
+      }
+      break;
+    }
+    case FillMode::Add:
+      for (; i + 4 <= n; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
+      }
+      break;
+    case FillMode::Multiply: {
+      // Lanes B, G, R, A of each pixel; the screen's alpha is multiplied by 255 (kept).
+      const short b = static_cast<short>(pre & 255), g = static_cast<short>((pre >> 8) & 255),
+                  r = static_cast<short>((pre >> 16) & 255);
+      const __m128i k = _mm_setr_epi16(b, g, r, 255, b, g, r, 255);
+      for (; i + 4 <= n; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(p, scale4(_mm_loadu_si128(p), k));
+      }
+      break;
+    }
+  }
+#else
+  if (mode == FillMode::Blend && inv == 0) {
+    std::fill_n(dst, n, pre);
+    return;
+  }
+#endif
+  for (; i < n; ++i) {
+    switch (mode) {
+      case FillMode::Blend: dst[i] = blend_one(dst[i], pre, inv); break;
+      case FillMode::Add: dst[i] = add_one(dst[i], pre); break;
+      case FillMode::Multiply: dst[i] = multiply_one(dst[i], pre); break;
+    }
+  }
+}
+
+// What fill_row takes for a colour in a mode.
+std::uint32_t prepared(FillColor c, FillMode mode, std::uint32_t& inv) {
+  inv = 255 - c.a;
+  switch (mode) {
+    case FillMode::Blend: return pack(c.a, div255(c.r * c.a), div255(c.g * c.a), div255(c.b * c.a));
+    case FillMode::Add: return pack(0, div255(c.r * c.a), div255(c.g * c.a), div255(c.b * c.a));
+    case FillMode::Multiply: break;
+  }
+  return pack(255, c.r, c.g, c.b);
+}
+
+// Nothing changes: an invisible blend or addition, a multiplication by white.
+bool changes_nothing(FillColor c, FillMode mode) {
+  if (mode == FillMode::Multiply) return (c.r & c.g & c.b) == 255;
+  return c.a == 0 || (mode == FillMode::Add && (c.r | c.g | c.b) == 0);
+}
+
+}  // namespace
+
+void fill_box(const Target& t, int x, int y, int w, int h, FillColor c, FillMode mode) {
+  if (!t.pixels || changes_nothing(c, mode)) return;
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = static_cast<int>(std::min<long>(t.width, static_cast<long>(x) + w));
+  const int y1 = static_cast<int>(std::min<long>(t.height, static_cast<long>(y) + h));
+  if (x0 >= x1 || y0 >= y1) return;
+  std::uint32_t inv = 0;
+  const std::uint32_t pre = prepared(c, mode, inv);
+  for (int row = y0; row < y1; ++row) fill_row(t.pixels + static_cast<size_t>(row) * t.pitch + x0, x1 - x0, pre, inv, mode);
+}
+
+void fill_spans(const Target& t, const Span* spans, size_t count, FillColor c, FillMode mode) {
+  if (!t.pixels || changes_nothing(c, mode)) return;
+  std::uint32_t inv = 0;
+  const std::uint32_t pre = prepared(c, mode, inv);
+  for (size_t i = 0; i < count; ++i) {
+    const Span& s = spans[i];
+    if (s.y < 0 || s.y >= t.height) continue;
+    const int x0 = std::max(0, s.x), x1 = std::min(t.width, s.x + s.w);
+    if (x0 < x1) fill_row(t.pixels + static_cast<size_t>(s.y) * t.pitch + x0, x1 - x0, pre, inv, mode);
+  }
+}
+
+void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillColor inner, FillColor outer,
+                        FillMode mode) {
+  if (!t.pixels || !(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) return;
+  if (changes_nothing(inner, mode) && changes_nothing(outer, mode) &&
+      (mode != FillMode::Add || (inner.a == 0 && outer.a == 0) || ((inner.r | inner.g | inner.b | outer.r | outer.g | outer.b) == 0)))
+    return;
+  const int y0 = std::max(0, static_cast<int>(std::ceil(cy - r - 0.5)));
+  const int y1 = std::min(t.height - 1, static_cast<int>(std::floor(cy + r - 0.5)));
+  if (y0 > y1 || cx + r < 0 || cx - r > t.width) return;
+
+  // The shades, centre to rim: each a mix of the two colours, made ready for the mode.
+  shade_.resize(kSteps);
+  std::vector<std::uint32_t> inv(mode == FillMode::Blend ? kSteps : 0);
+  for (int i = 0; i < kSteps; ++i) {
+    const double k = (i + 0.5) / kSteps;
+    auto mix = [k](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * k)); };
+    const FillColor c{mix(inner.r, outer.r), mix(inner.g, outer.g), mix(inner.b, outer.b), mix(inner.a, outer.a)};
+    std::uint32_t v = 0;
+    shade_[i] = prepared(c, mode, v);
+    if (mode == FillMode::Blend) inv[i] = v;
+  }
+
+  const double r2 = r * r;
+  const float per_px = static_cast<float>(kSteps / r);
+  for (int y = y0; y <= y1; ++y) {
+    const double dy = y + 0.5 - cy;
+    const double half = std::sqrt(std::max(0.0, r2 - dy * dy));
+    // Pixels whose centres lie inside: x + 0.5 within cx -+ half.
+    const int xl = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
+    const int xr = std::min(t.width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+    if (xl > xr) continue;
+    const int n = xr - xl + 1;
+    index_.resize(static_cast<size_t>(n) + 4);
+    const float fdy2 = static_cast<float>(dy * dy), fx0 = static_cast<float>(xl + 0.5 - cx);
+    int i = 0;
+#if defined(__SSE2__)
+    {
+      const __m128i top = _mm_set1_epi32(kSteps - 1);
+      const __m128 k = _mm_set1_ps(per_px), dy2 = _mm_set1_ps(fdy2);
+      __m128 dx = _mm_setr_ps(fx0, fx0 + 1, fx0 + 2, fx0 + 3);
+      const __m128 four = _mm_set1_ps(4);
+      for (; i + 4 <= n; i += 4) {
+        const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2)), k);
+        __m128i s = _mm_cvttps_epi32(d);
+        // min(s, top) without SSE4.1
+        const __m128i over = _mm_cmpgt_epi32(s, top);
+        s = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index_.data() + i), s);
+        dx = _mm_add_ps(dx, four);
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      const float dx = fx0 + static_cast<float>(i);
+      index_[i] = std::min(kSteps - 1, static_cast<int>(std::sqrt(dx * dx + fdy2) * per_px));
+    }
+
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.pitch + xl;
+    const std::uint32_t* sh = shade_.data();
+    const int* idx = index_.data();
+    i = 0;
+    switch (mode) {
+      case FillMode::Add:
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+          const __m128i add = _mm_setr_epi32(static_cast<int>(sh[idx[i]]), static_cast<int>(sh[idx[i + 1]]),
+                                             static_cast<int>(sh[idx[i + 2]]), static_cast<int>(sh[idx[i + 3]]));
+          __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+          _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
+        }
+#endif
+        for (; i < n; ++i) dst[i] = add_one(dst[i], sh[idx[i]]);
+        break;
+      case FillMode::Blend:
+        for (; i < n; ++i) dst[i] = blend_one(dst[i], sh[idx[i]], inv[idx[i]]);
+        break;
+      case FillMode::Multiply:
+        for (; i < n; ++i) dst[i] = multiply_one(dst[i], sh[idx[i]]);
+        break;
+    }
+  }
+}
+
+}  // namespace engine::gfx_detail
