@@ -222,6 +222,8 @@ YORVA_DRAWN_ROOM(rm_arena);
 YORVA_DRAWN_ROOM(rm_intro);
 YORVA_DRAWN_ROOM(rm_tut);
 YORVA_DRAWN_ROOM(rm_playground);
+YORVA_DRAWN_ROOM(rm_ballpit);
+YORVA_DRAWN_ROOM(rm_end);
 YORVA_DRAWN_ROOM(rm_skateboard);
 YORVA_DRAWN_ROOM(rm_hub);
 YORVA_DRAWN_ROOM(rm_hub2);
