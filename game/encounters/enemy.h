@@ -108,6 +108,15 @@ void spawn_legs(engine::World& w, double x, double y, int n, double max_offset) 
 // The spring of a leg to its core: an impulse of k x (core - leg) on each axis, once a step.
 void leg_spring(engine::Instance& leg, const engine::Instance& core, double k);
 
+// A leg that sends a live ball home and dies 10 steps after its strike (alarm 0). It is drawn
+// as it is on the normal look; on the red look as three additive copies, red, green and blue,
+// each shifted toward the camera focus by its own share of the distance; on no other look.
+class RedLookLeg : public Enemy {
+ public:
+  HitRule hit_rule() const override { return {BallReaction::kSentHome, 0, 10, HitSound::kLatched}; }
+  void on_draw() override;
+};
+
 // True in the destroy handler of the last instance of T (it still counts itself).
 template <class T>
 bool last_of_kind(const engine::World& w) {

@@ -83,7 +83,7 @@ TEST_F(Rm24Road, DISABLED_rm_2_4) {
   frames_until([&] { return swarm_home(); }, 200);
 
   // The first gunner, from under it on the west shelf; its death opens the barrier.
-  const size_t gunners = world().count<game::obj_24_shooter>();
+  const auto gunners = world().count<game::obj_24_shooter>();
   long until = at() + 6000;
   while (world().count<game::obj_24_shooter>() == gunners && alive() && at() < until) {
     if (std::fabs(hero().x - kUnderGunnerX) < 60 && throw_if_ready(members_of<game::obj_24_shooter>(), 700)) continue;

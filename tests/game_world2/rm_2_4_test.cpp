@@ -97,7 +97,9 @@ TEST_F(Rm24Test, WithTheHeroHighTheMonsterNeverLungesAndWalksLeftTo1300) {
     put_hero(kPlateauX, kPlateauHeroY);
     hero().dying = game::PLAYER::kShielded;
     step(1);
-    if (m->x > obj_24_monster::kWalkLeftToX + 50) EXPECT_LT(m->body()->vx(), 50) << "step " << i;
+    if (m->x > obj_24_monster::kWalkLeftToX + 50) {
+      EXPECT_LT(m->body()->vx(), 50) << "step " << i;
+    }
     reached = m->x <= obj_24_monster::kWalkLeftToX;
   }
   EXPECT_TRUE(reached);
