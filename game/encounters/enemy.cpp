@@ -1,6 +1,7 @@
 #include "game/encounters/enemy.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -181,6 +182,27 @@ void DriftingCore::on_alarm(int n) {
     default:
       break;
   }
+}
+
+namespace {
+bool g_core_readout = false;
+// The readout's place on the screen, display pixels.
+constexpr double kReadoutX = 100, kReadoutY = 100;
+}  // namespace
+
+bool DriftingCore::debug_readout() { return g_core_readout; }
+void DriftingCore::set_debug_readout(bool on) { g_core_readout = on; }
+
+void DriftingCore::on_draw_overlay() {
+  if (!g_core_readout) return;
+  const double vy = body() ? body()->vy() : 0;
+  world().gfx().draw_text(kReadoutX, kReadoutY, vertical_speed_text(vy), engine::TextStyle{});
+}
+
+std::string vertical_speed_text(double vy) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", vy);
+  return text;
 }
 
 void DriftingCore::lift() {

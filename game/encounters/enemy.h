@@ -137,6 +137,11 @@ class DriftingCore : public engine::Instance {
   static constexpr double kLiftSteps = 120;
 
   void on_alarm(int n) final;
+  // The core's vertical velocity printed at (100, 100) of the screen: a development readout that
+  // both rooms' cores have, off in a player's game; a developer's tool turns it on.
+  void on_draw_overlay() final;
+  static bool debug_readout();
+  static void set_debug_readout(bool on);
   // A leg was touched: up for kLiftSteps from now.
   void lift();
 
@@ -147,6 +152,9 @@ class DriftingCore : public engine::Instance {
   // The push of the kDrift alarm; it sets the alarm again.
   virtual void drift() = 0;
 };
+
+// The readout's text: the vertical velocity with two decimals.
+std::string vertical_speed_text(double vy);
 
 // ---- room_win -------------------------------------------------------------------------------------
 

@@ -180,7 +180,10 @@ TEST_F(Rm22Test, TheBlocksRightThemselves) {
   EXPECT_LT(std::fabs(c->body()->rotation()), 10);
 }
 
-TEST_F(Rm22Test, TheVelocityReadoutIsOffInAPlayersGame) {
+// Both rooms' drifting cores share the readout and its switch.
+class CoreReadout : public Rm22Test, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CoreReadout, IsOffInAPlayersGameAndOnForADeveloper) {
   auto readout_drawn = [&] {
     for (const engine::draw_log::Entry& e : engine::draw_log::last_frame())
       if (e.kind == engine::draw_log::Kind::Text && e.overlay && std::fabs(e.box.x1 - 100) < 1 &&
@@ -191,14 +194,16 @@ TEST_F(Rm22Test, TheVelocityReadoutIsOffInAPlayersGame) {
   engine::draw_log::enable(true);
   testing_support::BootOptions o;
   o.draw = true;
-  enter("rm_2_2", 1, o);
+  enter(GetParam(), 1, o);
   step(3);
   EXPECT_FALSE(readout_drawn());
-  game::set_rm22_debug_readout(true);
+  game::DriftingCore::set_debug_readout(true);
   step(2);
   EXPECT_TRUE(readout_drawn());
-  game::set_rm22_debug_readout(false);
+  game::DriftingCore::set_debug_readout(false);
   engine::draw_log::enable(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, CoreReadout, ::testing::Values("rm_2_2", "rm_8"));
 
 }  // namespace

@@ -321,10 +321,12 @@ TEST_F(Rm8Test, ThePillarsGlowWhereTheHeroTouchesThem) {
 TEST_F(Rm8Test, TheReadoutShowsTheCoresVerticalVelocityWithTwoDecimals) {
   EXPECT_EQ(game::vertical_speed_text(-12.345), "-12.35");
   EXPECT_EQ(game::vertical_speed_text(0), "0.00");
+  game::DriftingCore::set_debug_readout(true);
   testing_support::BootOptions o;
   o.draw = true;
   enter("rm_8", 1, o);
   step(3);  // drawn with the readout
+  game::DriftingCore::set_debug_readout(false);
 }
 
 }  // namespace

@@ -28,8 +28,6 @@ ENGINE_COLLIDES(obj_rm22wall, obj_wall);
 
 namespace {
 
-bool g_debug_readout = false;
-
 // The body: about 40 kg and weightless, so that a push toward the hero carries it some hundreds
 // of pixels before the air stops it, and a lift takes it to the ceiling in about a second.
 constexpr double kBodyDensity = 1.25, kBodyDamping = 1.5;
@@ -45,7 +43,6 @@ constexpr double kLegDensity = 22, kLegFriction = 0.3, kLegRestitution = 0.3, kL
 constexpr double kLegKickX = 800, kLegKickY = 8000;  // the birth kick, either way
 
 // The readout's place on the screen, display pixels.
-constexpr double kReadoutX = 100, kReadoutY = 100;
 
 // The blocks.
 constexpr double kCoverDensity = 1, kWallBlockDensity = 20, kBlockFriction = 0.5;
@@ -58,9 +55,6 @@ void clamp_velocity(engine::Body& b, double limit) {
 }
 
 }  // namespace
-
-bool rm22_debug_readout() { return g_debug_readout; }
-void set_rm22_debug_readout(bool on) { g_debug_readout = on; }
 
 // ---- the body --------------------------------------------------------------------------------------
 
@@ -106,14 +100,6 @@ void obj_enem22::drift() {
     b->apply_impulse_center(rx, ry);
   }
   alarm[kDrift] = kDriftWaitBase + rng.random(kDriftWaitRandom);
-}
-
-void obj_enem22::on_draw_overlay() {
-  if (!g_debug_readout) return;
-  const double vy = body() ? body()->vy() : 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", vy);
-  world().gfx().draw_text(kReadoutX, kReadoutY, text, engine::TextStyle{});
 }
 
 void obj_enem22::dump_fields(nlohmann::json& out) const {

@@ -27,7 +27,6 @@ class obj_enem22 : public DriftingCore {
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
-  void on_draw_overlay() override;
   void dump_fields(nlohmann::json& out) const override;
 
   double speedy = 0;  // its speed limit, px/s (0: none, on a build that is neither desktop nor phone)
@@ -100,10 +99,5 @@ class obj_rm22wall : public FallingBlock {
   double fall_push() const override { return kFallPush; }
   const char* sprite_name() const override { return "spr_rm22_wall"; }
 };
-
-// The body's vertical velocity printed at (100, 100) of the screen: a development readout, off
-// in a player's game; a developer's tool turns it on.
-bool rm22_debug_readout();
-void set_rm22_debug_readout(bool on);
 
 }  // namespace game

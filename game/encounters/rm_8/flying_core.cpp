@@ -37,8 +37,6 @@ namespace {
 constexpr double kCoreDensity = 1.33, kCoreDamping = 0.3;
 // A leg: some 500 kg, so the random kicks make it churn without flinging it off its spring.
 constexpr double kLegDensity = 81, kLegFriction = 0.3, kLegRestitution = 0.3, kLegDamping = 1;
-// The readout's place on the screen, display pixels.
-constexpr double kReadoutX = 100, kReadoutY = 100;
 constexpr const char* kLookSprite = "whi_16_0_0";
 
 void clamp_velocity(engine::Body& b, double limit) {
@@ -46,12 +44,6 @@ void clamp_velocity(engine::Body& b, double limit) {
 }
 
 }  // namespace
-
-std::string vertical_speed_text(double vy) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", vy);
-  return text;
-}
 
 // ---- the core ------------------------------------------------------------------------------------
 
@@ -88,13 +80,6 @@ void obj_enem8::on_step() {
   if (!b) return;
   if (goup == 1) b->apply_impulse_center(0, -kLift);
   clamp_velocity(*b, kSpeedLimit);
-}
-
-void obj_enem8::on_draw_overlay() {
-  // A debug readout the room has always shown: the core's vertical velocity.
-  engine::Renderer& gfx = world().gfx();
-  const double vy = body() ? body()->vy() : 0;
-  gfx.draw_text(kReadoutX, kReadoutY, vertical_speed_text(vy), engine::TextStyle{});
 }
 
 void obj_enem8::dump_fields(nlohmann::json& out) const {

@@ -29,15 +29,11 @@ class obj_enem8 : public DriftingCore {
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
-  void on_draw_overlay() override;
   void dump_fields(nlohmann::json& out) const override;
 
  protected:
   void drift() override;
 };
-
-// The readout of the core's vertical velocity, as the overlay prints it.
-std::string vertical_speed_text(double vy);
 
 class obj_enem8legs : public Enemy {
  public:
