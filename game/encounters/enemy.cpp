@@ -168,6 +168,26 @@ void RedLookLeg::on_draw() {
   gfx.set_blend(engine::BlendMode::Normal);
 }
 
+// ---- the drifting core ---------------------------------------------------------------------------
+
+void DriftingCore::on_alarm(int n) {
+  switch (n) {
+    case kDrift:
+      drift();
+      break;
+    case kEndLift:
+      goup = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void DriftingCore::lift() {
+  goup = 1;
+  alarm[kEndLift] = kLiftSteps;
+}
+
 // ---- room_win -------------------------------------------------------------------------------------
 
 const RoomWinVariant* room_win_variant(std::string_view room) {

@@ -123,6 +123,31 @@ bool last_of_kind(const engine::World& w) {
   return w.count<T>() == 1;
 }
 
+// ---- the drifting core ---------------------------------------------------------------------------
+
+// A core that drifts after the hero through the air in a cloud of legs, and rises for kLiftSteps
+// whenever one of its legs is touched (lift). Its kDrift alarm is its own push (drift), which
+// sets the next one; its kEndLift alarm ends the lift. It is never struck.
+class DriftingCore : public engine::Instance {
+ public:
+  enum Alarm {
+    kDrift = 0,    // the next push toward the hero
+    kEndLift = 1,  // the lift of a leg touch ends
+  };
+  static constexpr double kLiftSteps = 120;
+
+  void on_alarm(int n) final;
+  // A leg was touched: up for kLiftSteps from now.
+  void lift();
+
+  double goup = 0;   // 1 while it is being lifted
+  double dying = 0;  // never set: the core outlives its legs; kept for the room's readers
+
+ protected:
+  // The push of the kDrift alarm; it sets the alarm again.
+  virtual void drift() = 0;
+};
+
 // ---- room_win -------------------------------------------------------------------------------------
 
 // Where a room's exit gate goes once its fight is won.

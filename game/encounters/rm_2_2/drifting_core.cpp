@@ -93,34 +93,19 @@ void obj_enem22::on_step() {
   if (speedy > 0) clamp_velocity(*b, speedy);
 }
 
-void obj_enem22::on_alarm(int n) {
+void obj_enem22::drift() {
   engine::World& w = world();
-  switch (n) {
-    case kDrift: {
-      engine::Random& rng = w.rng();
-      if (engine::Body* b = body()) {
-        if (const PLAYER* hero = w.first<PLAYER>()) {
-          const double k = kDriftK / (w.count<obj_enem22legs>() / kLegsPerUnit + kDriftBase);
-          b->apply_impulse_center(k * (hero->x - x), k * (hero->y - y));
-        }
-        const double rx = -kDriftRandom + rng.random(2 * kDriftRandom);
-        const double ry = -kDriftRandom + rng.random(2 * kDriftRandom);
-        b->apply_impulse_center(rx, ry);
-      }
-      alarm[kDrift] = kDriftWaitBase + rng.random(kDriftWaitRandom);
-      break;
+  engine::Random& rng = w.rng();
+  if (engine::Body* b = body()) {
+    if (const PLAYER* hero = w.first<PLAYER>()) {
+      const double k = kDriftK / (w.count<obj_enem22legs>() / kLegsPerUnit + kDriftBase);
+      b->apply_impulse_center(k * (hero->x - x), k * (hero->y - y));
     }
-    case kEndLift:
-      goup = 0;
-      break;
-    default:
-      break;
+    const double rx = -kDriftRandom + rng.random(2 * kDriftRandom);
+    const double ry = -kDriftRandom + rng.random(2 * kDriftRandom);
+    b->apply_impulse_center(rx, ry);
   }
-}
-
-void obj_enem22::lift() {
-  goup = 1;
-  alarm[kEndLift] = kLiftSteps;
+  alarm[kDrift] = kDriftWaitBase + rng.random(kDriftWaitRandom);
 }
 
 void obj_enem22::on_draw_overlay() {
