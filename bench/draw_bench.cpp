@@ -162,8 +162,9 @@ void draw_frames(benchmark::State& state, engine::Runner& runner, const std::str
   engine::World& w = runner.world();
   engine::Renderer& gfx = runner.renderer();
   if (const char* dir = std::getenv("YORVA_BENCH_SHOTS")) {
-    // The third drawing of the frame: as the measured ones, with the sizes drawn painted.
-    for (int i = 0; i < 3; ++i) {
+    // The frame drawn as the measured ones are, once every size drawn has its own painted
+    // picture (a size must hold a few frames for that after a zoom).
+    for (int i = 0; i < 16; ++i) {
       gfx.begin_frame(w.background_color);
       w.draw();
       gfx.end_frame();
@@ -222,6 +223,8 @@ YORVA_DRAWN_ROOM(rm_arena);
 YORVA_DRAWN_ROOM(rm_intro);
 YORVA_DRAWN_ROOM(rm_tut);
 YORVA_DRAWN_ROOM(rm_playground);
+YORVA_DRAWN_ROOM(rm_ballpit);
+YORVA_DRAWN_ROOM(rm_end);
 YORVA_DRAWN_ROOM(rm_skateboard);
 YORVA_DRAWN_ROOM(rm_hub);
 YORVA_DRAWN_ROOM(rm_hub2);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "engine/gfx/renderer.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "game/core/camfoc.h"
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
@@ -26,7 +28,10 @@ constexpr engine::Vec2 kSpotLeft{976, 3776}, kSpotMiddle{2560, 3840}, kSpotRight
 
 constexpr int kLegMonsterBlood = 50;
 constexpr double kGoalGateAbovePx = 32;
-constexpr double kDispNormal = 1;
+constexpr double kDispNormal = 1, kDispRed = 2;
+// The red look's colour copies of a leg, each shifted toward the camera focus by a part of the
+// distance.
+constexpr double kRedShiftX = 1.0 / 15, kGreenShiftX = 1.0 / 20, kBlueShiftX = 1.0 / 25, kShiftY = 1.0 / 15;
 
 using enum GateSpot;
 
@@ -142,6 +147,45 @@ std::optional<double> desktop_or_phone(engine::World& w, double desktop, double 
 
 void leg_spring(engine::Instance& leg, const engine::Instance& core, double k) {
   if (engine::Body* b = leg.body()) b->apply_impulse_center(-(leg.x - core.x) * k, -(leg.y - core.y) * k);
+}
+
+void RedLookLeg::on_draw() {
+  if (sprite_index < 0) return;
+  engine::World& w = world();
+  engine::Renderer& gfx = w.gfx();
+  const double look = G().dispmode;
+  if (look == kDispNormal) {
+    gfx.draw_sprite(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
+    return;
+  }
+  if (look != kDispRed) return;
+  const obj_camfoc* focus = w.first<obj_camfoc>();
+  const double dx = focus ? focus->x - x : 0, dy = focus ? focus->y - y : 0;
+  gfx.set_blend(engine::BlendMode::Additive);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kRedShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_red, 1);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kGreenShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_green, 1);
+  gfx.draw_sprite(sprite_index, 0, x + dx * kBlueShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_blue, 1);
+  gfx.set_blend(engine::BlendMode::Normal);
+}
+
+// ---- the drifting core ---------------------------------------------------------------------------
+
+void DriftingCore::on_alarm(int n) {
+  switch (n) {
+    case kDrift:
+      drift();
+      break;
+    case kEndLift:
+      goup = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void DriftingCore::lift() {
+  goup = 1;
+  alarm[kEndLift] = kLiftSteps;
 }
 
 // ---- room_win -------------------------------------------------------------------------------------

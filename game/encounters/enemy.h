@@ -108,11 +108,45 @@ void spawn_legs(engine::World& w, double x, double y, int n, double max_offset) 
 // The spring of a leg to its core: an impulse of k x (core - leg) on each axis, once a step.
 void leg_spring(engine::Instance& leg, const engine::Instance& core, double k);
 
+// A leg that sends a live ball home and dies 10 steps after its strike (alarm 0). It is drawn
+// as it is on the normal look; on the red look as three additive copies, red, green and blue,
+// each shifted toward the camera focus by its own share of the distance; on no other look.
+class RedLookLeg : public Enemy {
+ public:
+  HitRule hit_rule() const override { return {BallReaction::kSentHome, 0, 10, HitSound::kLatched}; }
+  void on_draw() override;
+};
+
 // True in the destroy handler of the last instance of T (it still counts itself).
 template <class T>
 bool last_of_kind(const engine::World& w) {
   return w.count<T>() == 1;
 }
+
+// ---- the drifting core ---------------------------------------------------------------------------
+
+// A core that drifts after the hero through the air in a cloud of legs, and rises for kLiftSteps
+// whenever one of its legs is touched (lift). Its kDrift alarm is its own push (drift), which
+// sets the next one; its kEndLift alarm ends the lift. It is never struck.
+class DriftingCore : public engine::Instance {
+ public:
+  enum Alarm {
+    kDrift = 0,    // the next push toward the hero
+    kEndLift = 1,  // the lift of a leg touch ends
+  };
+  static constexpr double kLiftSteps = 120;
+
+  void on_alarm(int n) final;
+  // A leg was touched: up for kLiftSteps from now.
+  void lift();
+
+  double goup = 0;   // 1 while it is being lifted
+  double dying = 0;  // never set: the core outlives its legs; kept for the room's readers
+
+ protected:
+  // The push of the kDrift alarm; it sets the alarm again.
+  virtual void drift() = 0;
+};
 
 // ---- room_win -------------------------------------------------------------------------------------
 

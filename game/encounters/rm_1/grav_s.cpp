@@ -4,9 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
-#include "engine/gfx/renderer.h"
 #include "game/core/ball.h"
-#include "game/core/camfoc.h"
 #include "game/core/player.h"
 #include "game/core/walls.h"
 #include "game/encounters/hopper.h"
@@ -38,10 +36,6 @@ constexpr double kSpeedLimit = 2000;   // px/s at room speed 60
 // A member: about 8 kg, so the springs hold a dense cloud that a thrown ball hardly moves.
 constexpr double kMemberDensity = 1.3, kMemberFriction = 0.3, kMemberRestitution = 0.2;
 constexpr double kMemberDamping = 2, kMemberAngularDamping = 2;
-
-// The red look's colour copies, each shifted toward the camera focus by a part of the distance.
-constexpr double kRedShiftX = 1.0 / 15, kGreenShiftX = 1.0 / 20, kBlueShiftX = 1.0 / 25, kShiftY = 1.0 / 15;
-constexpr double kDispNormal = 1, kDispRed = 2;
 
 }  // namespace
 
@@ -137,25 +131,6 @@ void object26::on_destroy() {
   room_win(w, bx, by, [&w] {
     w.each<obj_grav_s>([](obj_grav_s& c) { c.destroy(); });
   });
-}
-
-void object26::on_draw() {
-  if (sprite_index < 0) return;
-  engine::World& w = world();
-  engine::Renderer& gfx = w.gfx();
-  const double look = G().dispmode;
-  if (look == kDispNormal) {
-    gfx.draw_sprite(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-    return;
-  }
-  if (look != kDispRed) return;
-  const obj_camfoc* focus = w.first<obj_camfoc>();
-  const double dx = focus ? focus->x - x : 0, dy = focus ? focus->y - y : 0;
-  gfx.set_blend(engine::BlendMode::Additive);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kRedShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_red, 1);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kGreenShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_green, 1);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kBlueShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_blue, 1);
-  gfx.set_blend(engine::BlendMode::Normal);
 }
 
 }  // namespace game

@@ -37,18 +37,16 @@ class obj_grav_s : public engine::Instance {
   double roared = 0;    // 1 from a roar until the core is grounded again
 };
 
-class object26 : public Enemy {
+class object26 : public RedLookLeg {
  public:
   // The spring to the core, newton-seconds per pixel.
   static constexpr double kSpringK = 8;
   static constexpr double kRadiusPx = 14;
 
-  HitRule hit_rule() const override { return {BallReaction::kSentHome, 0, 10, HitSound::kLatched}; }
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
   void on_destroy() override;
-  void on_draw() override;
 };
 
 }  // namespace game

@@ -1,15 +1,14 @@
 #include "game/encounters/rm_2_2/drifting_core.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/world.h"
 #include "engine/gfx/renderer.h"
-#include "engine/gfx/sprites.h"
 #include "game/core/ball.h"
 #include "game/core/player.h"
 #include "game/encounters/rm_7/deadly_walls.h"
+#include "game/encounters/sprite_box.h"
 
 namespace game {
 
@@ -94,34 +93,19 @@ void obj_enem22::on_step() {
   if (speedy > 0) clamp_velocity(*b, speedy);
 }
 
-void obj_enem22::on_alarm(int n) {
+void obj_enem22::drift() {
   engine::World& w = world();
-  switch (n) {
-    case kDrift: {
-      engine::Random& rng = w.rng();
-      if (engine::Body* b = body()) {
-        if (const PLAYER* hero = w.first<PLAYER>()) {
-          const double k = kDriftK / (w.count<obj_enem22legs>() / kLegsPerUnit + kDriftBase);
-          b->apply_impulse_center(k * (hero->x - x), k * (hero->y - y));
-        }
-        const double rx = -kDriftRandom + rng.random(2 * kDriftRandom);
-        const double ry = -kDriftRandom + rng.random(2 * kDriftRandom);
-        b->apply_impulse_center(rx, ry);
-      }
-      alarm[kDrift] = kDriftWaitBase + rng.random(kDriftWaitRandom);
-      break;
+  engine::Random& rng = w.rng();
+  if (engine::Body* b = body()) {
+    if (const PLAYER* hero = w.first<PLAYER>()) {
+      const double k = kDriftK / (w.count<obj_enem22legs>() / kLegsPerUnit + kDriftBase);
+      b->apply_impulse_center(k * (hero->x - x), k * (hero->y - y));
     }
-    case kEndLift:
-      goup = 0;
-      break;
-    default:
-      break;
+    const double rx = -kDriftRandom + rng.random(2 * kDriftRandom);
+    const double ry = -kDriftRandom + rng.random(2 * kDriftRandom);
+    b->apply_impulse_center(rx, ry);
   }
-}
-
-void obj_enem22::lift() {
-  goup = 1;
-  alarm[kEndLift] = kLiftSteps;
+  alarm[kDrift] = kDriftWaitBase + rng.random(kDriftWaitRandom);
 }
 
 void obj_enem22::on_draw_overlay() {
@@ -210,18 +194,7 @@ void obj_enem22legs::on_destroy() {
 // ---- the blocks ------------------------------------------------------------------------------------
 
 engine::BodyDef FallingBlock::block_body(double density) const {
-  // The body is made before the create handler, so the sprite is looked up here.
-  double w = 32, h = 32, ox = 16, oy = 16;
-  const int index = world().sprite(sprite_name());
-  if (index >= 0) {
-    const engine::SpriteInfo& s = world().sprites().info(index);
-    w = s.width;
-    h = s.height;
-    ox = s.origin_x;
-    oy = s.origin_y;
-  }
-  engine::FixtureDef f = engine::FixtureDef::box(std::fabs(w * image_xscale) / 2, std::fabs(h * image_yscale) / 2);
-  f.offset = {(w / 2 - ox) * image_xscale, (h / 2 - oy) * image_yscale};
+  engine::FixtureDef f = sprite_box(*this, sprite_name(), 32, 32, 16, 16);
   f.density = density;
   f.friction = kBlockFriction;
   f.restitution = 0;

@@ -15,32 +15,25 @@ namespace game {
 
 class obj_ball;
 
-class obj_enem22 : public engine::Instance {
+class obj_enem22 : public DriftingCore {
  public:
-  enum Alarm {
-    kDrift = 0,    // the next push toward the hero
-    kEndLift = 1,  // the lift of a leg hit ends
-  };
   static constexpr int kLegs = 24;
   static constexpr double kLegSpreadPx = 10;
   static constexpr double kRadiusPx = 32;
   static constexpr double kFirstDriftSteps = 40;
-  static constexpr double kLiftSteps = 120;
   // Its speed limit on each axis, px/s: desktop, phones.
   static constexpr double kSpeedDesktop = 2500, kSpeedPhone = 1400;
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
-  void on_alarm(int n) override;
   void on_draw_overlay() override;
   void dump_fields(nlohmann::json& out) const override;
-  // A live ball struck a leg: up for kLiftSteps from now.
-  void lift();
 
-  double goup = 0;    // 1 while it is being lifted
   double speedy = 0;  // its speed limit, px/s (0: none, on a build that is neither desktop nor phone)
-  double dying = 0;   // never set: the body outlives its legs
+
+ protected:
+  void drift() override;
 };
 
 class obj_enem22legs : public Enemy {

@@ -1,12 +1,11 @@
 #include "game/encounters/rm_7/deadly_walls.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/gfx/color.h"
-#include "engine/gfx/sprites.h"
 #include "game/core/player.h"
+#include "game/encounters/sprite_box.h"
 #include "game/globals.h"
 
 namespace game {
@@ -67,19 +66,7 @@ void tint_deadly_walls(engine::World& w) {
 // ---- every deadly wall -----------------------------------------------------------------------------
 
 engine::BodyDef DeadlyWall::wall_body(bool kinematic, double density) const {
-  // The body is made before the create handler, so the sprite is looked up here.
-  const char* name = sprite_name();
-  double w = 16, h = 16, ox = 0, oy = 0;
-  const int index = world().sprite(name);
-  if (index >= 0) {
-    const engine::SpriteInfo& s = world().sprites().info(index);
-    w = s.width;
-    h = s.height;
-    ox = s.origin_x;
-    oy = s.origin_y;
-  }
-  engine::FixtureDef f = engine::FixtureDef::box(std::fabs(w * image_xscale) / 2, std::fabs(h * image_yscale) / 2);
-  f.offset = {(w / 2 - ox) * image_xscale, (h / 2 - oy) * image_yscale};
+  engine::FixtureDef f = sprite_box(*this, sprite_name(), 16, 16, 0, 0);
   f.density = density;
   f.friction = kWallFriction;
   f.restitution = 0;

@@ -72,25 +72,15 @@ void obj_enem8::on_create() {
   spawn_legs<obj_enem8legs>(w, x, y, kLegs, 0);
 }
 
-void obj_enem8::on_alarm(int n) {
+void obj_enem8::drift() {
   engine::World& w = world();
-  switch (n) {
-    case kDrift: {
-      engine::Random& rng = w.rng();
-      if (engine::Body* b = body()) {
-        if (const PLAYER* hero = w.first<PLAYER>())
-          b->apply_impulse_center((hero->x - x) * kDriftX, (hero->y - y) * kDriftY);
-        b->apply_impulse_center(rng.random_range(-kNudge, kNudge), rng.random_range(-kNudge, kNudge));
-      }
-      alarm[kDrift] = kDriftWaitSteps + rng.random(kDriftWaitRandom);
-      break;
-    }
-    case kEndLift:
-      goup = 0;
-      break;
-    default:
-      break;
+  engine::Random& rng = w.rng();
+  if (engine::Body* b = body()) {
+    if (const PLAYER* hero = w.first<PLAYER>())
+      b->apply_impulse_center((hero->x - x) * kDriftX, (hero->y - y) * kDriftY);
+    b->apply_impulse_center(rng.random_range(-kNudge, kNudge), rng.random_range(-kNudge, kNudge));
   }
+  alarm[kDrift] = kDriftWaitSteps + rng.random(kDriftWaitRandom);
 }
 
 void obj_enem8::on_step() {
@@ -98,11 +88,6 @@ void obj_enem8::on_step() {
   if (!b) return;
   if (goup == 1) b->apply_impulse_center(0, -kLift);
   clamp_velocity(*b, kSpeedLimit);
-}
-
-void obj_enem8::lift() {
-  goup = 1;
-  alarm[kEndLift] = kLiftSteps;
 }
 
 void obj_enem8::on_draw_overlay() {

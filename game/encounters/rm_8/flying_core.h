@@ -16,31 +16,24 @@ namespace game {
 class PLAYER;
 class obj_ball;
 
-class obj_enem8 : public engine::Instance {
+// Its drift is a push toward the hero, with a random nudge.
+class obj_enem8 : public DriftingCore {
  public:
-  enum Alarm {
-    kDrift = 0,   // a push toward the hero, with a random nudge
-    kEndLift = 1, // goup = 0
-  };
   static constexpr int kLegs = 20;
   static constexpr double kFirstDriftSteps = 40, kDriftWaitSteps = 40, kDriftWaitRandom = 20;
   static constexpr double kDriftX = 0.3, kDriftY = 0.1, kNudge = 50;  // newton-seconds (per pixel)
   static constexpr double kLift = 1000;                              // newton-seconds a step
-  static constexpr double kLiftSteps = 120;
   static constexpr double kSpeedLimit = 2000;  // px/s
   static constexpr double kRadiusPx = 24;
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
-  void on_alarm(int n) override;
   void on_draw_overlay() override;
   void dump_fields(nlohmann::json& out) const override;
-  // A leg was touched: rise for kLiftSteps from now.
-  void lift();
 
-  double goup = 0;   // 1 while thrown upward
-  double dying = 0;  // never struck; kept for the room's readers
+ protected:
+  void drift() override;
 };
 
 // The readout of the core's vertical velocity, as the overlay prints it.

@@ -2,9 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/gfx/renderer.h"
 #include "game/core/ball.h"
-#include "game/core/camfoc.h"
 #include "game/core/player.h"
 #include "game/core/walls.h"
 #include "game/encounters/hopper.h"
@@ -29,10 +27,6 @@ constexpr int kBodyDepth = 5;
 // body instead of ringing.
 constexpr double kLegDensity = 1.8, kLegFriction = 0.4, kLegRestitution = 0.1;
 constexpr double kLegDamping = 2, kLegAngularDamping = 2;
-
-// The red look's colour copies, each shifted toward the camera focus by a part of the distance.
-constexpr double kRedShiftX = 1.0 / 15, kGreenShiftX = 1.0 / 20, kBlueShiftX = 1.0 / 25, kShiftY = 1.0 / 15;
-constexpr double kDispNormal = 1, kDispRed = 2;
 
 }  // namespace
 
@@ -94,25 +88,6 @@ void obj_enem2_4_legs::on_destroy() {
   room_win(w, leg_monster_win(), bx, by, [&w] {
     w.each<obj_enem2_4>([](obj_enem2_4& m) { m.destroy(); });
   });
-}
-
-void obj_enem2_4_legs::on_draw() {
-  if (sprite_index < 0) return;
-  engine::World& w = world();
-  engine::Renderer& gfx = w.gfx();
-  const double look = G().dispmode;
-  if (look == kDispNormal) {
-    gfx.draw_sprite(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-    return;
-  }
-  if (look != kDispRed) return;
-  const obj_camfoc* focus = w.first<obj_camfoc>();
-  const double dx = focus ? focus->x - x : 0, dy = focus ? focus->y - y : 0;
-  gfx.set_blend(engine::BlendMode::Additive);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kRedShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_red, 1);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kGreenShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_green, 1);
-  gfx.draw_sprite(sprite_index, 0, x + dx * kBlueShiftX, y + dy * kShiftY, 1, 1, image_angle, engine::col_blue, 1);
-  gfx.set_blend(engine::BlendMode::Normal);
 }
 
 }  // namespace game

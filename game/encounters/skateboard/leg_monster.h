@@ -23,7 +23,7 @@ class obj_enem2_4 : public engine::Instance {
   double spd = 0;  // this step's length, pixels
 };
 
-class obj_enem2_4_legs : public Enemy {
+class obj_enem2_4_legs : public RedLookLeg {
  public:
   static constexpr double kRadiusPx = 12;
   // The loose spring to the body, newton-seconds per pixel, its jitter (0 .. kJitter, centred)
@@ -32,12 +32,10 @@ class obj_enem2_4_legs : public Enemy {
   static constexpr double kJitter = 100;
   static constexpr double kDownBias = 40;
 
-  HitRule hit_rule() const override { return {BallReaction::kSentHome, 0, 10, HitSound::kLatched}; }
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_step() override;
   void on_destroy() override;
-  void on_draw() override;
 };
 
 }  // namespace game
