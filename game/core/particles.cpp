@@ -222,15 +222,19 @@ constexpr double kRingScale = 0.125, kRingScalePerStep = 0.04;
 constexpr double kRingAlphaPerStep = -0.025;  // invisible after 40 steps
 }  // namespace
 
-void obj_chargey::on_create() {
-  engine::World& w = world();
-  sprite_index = w.sprite("spr_chargey");
-  dienow = 0;
-  image_xscale = image_yscale = kRingScale;
-  image_alpha = 1;
+void start_charge_ring(engine::Instance& ring, double scale) {
+  engine::World& w = ring.world();
+  ring.sprite_index = w.sprite("spr_chargey");
+  ring.image_xscale = ring.image_yscale = scale;
+  ring.image_alpha = 1;
   // The chime sounds even for a ring that the hero's death removes at once.
   play_hero_sound(w, "snd_chime");
-  if (G().hp <= 0) destroy();
+  if (G().hp <= 0) ring.destroy();
+}
+
+void obj_chargey::on_create() {
+  dienow = 0;
+  start_charge_ring(*this, kRingScale);
 }
 
 void obj_chargey::on_step() {

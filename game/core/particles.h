@@ -98,4 +98,8 @@ class obj_chargey : public engine::Instance {
   double dienow = 0;  // 1 = remove once faded (control's shot_release sets it)
 };
 
+// How a full-charge ring starts: its sprite at `scale`, opaque, and the chime; a ring made while
+// the hero is dead goes at once.
+void start_charge_ring(engine::Instance& ring, double scale);
+
 }  // namespace game

@@ -203,33 +203,42 @@ void obj_diffchooser::request_boards() {
     request_steam_boards();
 }
 
-void obj_diffchooser::request_steam_boards() {
-  engine::World& w = world();
-  engine::Store& store = w.store();
-  if (!store.steam_usable()) {
-    alarm[kRetryDownload] = kRetrySteps;
-    return;
-  }
+void send_level_board_requests(engine::World& w, int top_getter, int near_getter,
+                               const std::function<int(BoardList)>& send, bool log_near) {
   Globals& g = G();
   engine::log_line("trying to downloading room times");
-  if (score_getter* top = find_score_getter(w, top_getter_)) top->open_window();
-  g.score_get = store.steam_download_scores(steam_lbid, kTopFirst, kTopLast);
-  engine::log_line("trying to downloading room times near");
-  if (score_getter* near = find_score_getter(w, near_getter_)) near->open_window();
-  g.score_get_near = store.steam_download_scores_around_user(steam_lbid, kNearFirst, kNearLast);
+  if (score_getter* top = find_score_getter(w, top_getter)) top->open_window();
+  g.score_get = send(BoardList::kTop);
+  if (log_near) engine::log_line("trying to downloading room times near");
+  if (score_getter* near = find_score_getter(w, near_getter)) near->open_window();
+  g.score_get_near = send(BoardList::kNear);
+}
+
+bool send_level_steam_requests(engine::World& w, const std::string& lbid, int top_getter, int near_getter,
+                               bool log_near) {
+  engine::Store& store = w.store();
+  if (!store.steam_usable()) return false;
+  using C = obj_diffchooser;
+  send_level_board_requests(
+      w, top_getter, near_getter,
+      [&](BoardList list) {
+        return list == BoardList::kTop ? store.steam_download_scores(lbid, C::kTopFirst, C::kTopLast)
+                                       : store.steam_download_scores_around_user(lbid, C::kNearFirst, C::kNearLast);
+      },
+      log_near);
+  return true;
+}
+
+void obj_diffchooser::request_steam_boards() {
+  if (!send_level_steam_requests(world(), steam_lbid, top_getter_, near_getter_)) alarm[kRetryDownload] = kRetrySteps;
 }
 
 // Game Center is asked once, whether or not it is up.
 void obj_diffchooser::request_game_center_boards() {
-  engine::World& w = world();
-  engine::Store& store = w.store();
-  Globals& g = G();
-  engine::log_line("trying to downloading room times");
-  if (score_getter* top = find_score_getter(w, top_getter_)) top->open_window();
-  g.score_get = store.achievement_load_leaderboard(ios_lbid, kTopFirst, kTopLast, 0);
-  engine::log_line("trying to downloading room times near");
-  if (score_getter* near = find_score_getter(w, near_getter_)) near->open_window();
-  g.score_get_near = store.achievement_load_leaderboard(ios_lbid, kTopFirst, kTopLast, 1);
+  engine::Store& store = world().store();
+  send_level_board_requests(world(), top_getter_, near_getter_, [&](BoardList list) {
+    return store.achievement_load_leaderboard(ios_lbid, kTopFirst, kTopLast, list == BoardList::kTop ? 0 : 1);
+  });
 }
 
 double obj_diffchooser::board_request_id(BoardList list) const {

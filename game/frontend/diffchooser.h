@@ -5,6 +5,7 @@
 // board button). The router makes it at the end of a level gate's fade. chooser_panel is the
 // fade-in and input rule that the game's full-screen panels share.
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -49,6 +50,16 @@ struct LevelInfo {
   const char* ios_lbid = "";
 };
 LevelInfo level_info(int whichroom);
+
+// A level board's two requests, the top times and then the times around the player: each logs
+// that it goes out (the second only with `log_near`), opens its getter's window and keeps the id
+// `send` returns in the globals score_get / score_get_near.
+void send_level_board_requests(engine::World& w, int top_getter, int near_getter,
+                               const std::function<int(BoardList)>& send, bool log_near = true);
+// The same for Steam's board `lbid` (the top 16, then 7 above to 8 below the player); false, and
+// nothing sent, while Steam is not usable.
+bool send_level_steam_requests(engine::World& w, const std::string& lbid, int top_getter, int near_getter,
+                               bool log_near = true);
 
 class obj_diffchooser : public engine::Instance, public BoardView {
  public:

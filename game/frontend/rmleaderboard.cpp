@@ -53,20 +53,10 @@ void obj_rmleaderboard::on_create() {
   request_boards();
 }
 
+// Unlike the chooser, the full board does not log its second request.
 void obj_rmleaderboard::request_boards() {
-  engine::World& w = world();
-  engine::Store& store = w.store();
-  if (!store.steam_usable()) {
+  if (!send_level_steam_requests(world(), steam_lbid, top_getter_, near_getter_, /*log_near=*/false))
     alarm[kRetryDownload] = kRetrySteps;
-    return;
-  }
-  Globals& g = G();
-  engine::log_line("trying to downloading room times");
-  if (score_getter* top = find_score_getter(w, top_getter_)) top->open_window();
-  g.score_get = store.steam_download_scores(steam_lbid, obj_diffchooser::kTopFirst, obj_diffchooser::kTopLast);
-  if (score_getter* near = find_score_getter(w, near_getter_)) near->open_window();
-  g.score_get_near = store.steam_download_scores_around_user(steam_lbid, obj_diffchooser::kNearFirst,
-                                                             obj_diffchooser::kNearLast);
 }
 
 void obj_rmleaderboard::on_alarm(int n) {

@@ -47,11 +47,6 @@ constexpr double kFlameRadiusPx = 18, kFlameDensity = 54.5;
 constexpr double kSmallEyeOffsetsPx[] = {180, 200, 220};
 constexpr double kSmallEyeTiltDeg = 30;
 
-engine::Color random_red(engine::Random& rng) {
-  return engine::make_color_rgb(static_cast<int>(rng.irandom_range(55, 255)), static_cast<int>(rng.irandom_range(0, 50)),
-                                0);
-}
-
 engine::BodyDef floating(double radius_px, double density) {
   engine::FixtureDef f = engine::FixtureDef::circle(radius_px, density, 0, 0);
   f.sensor = true;
@@ -62,16 +57,63 @@ engine::BodyDef floating(double radius_px, double density) {
   return def;
 }
 
-// The spin damping of both heads: the angular velocity falls by a share of the rotation.
-void keep_upright(engine::Body* b, double divisor) {
-  if (b && b->rotation() != 0) b->set_angular_velocity(b->angular_velocity() - b->rotation() / divisor);
-}
-
 obj_enem9head_intro* main_head(const engine::World& w) { return w.first<obj_enem9head_intro>(); }
 
 }  // namespace
 
 bool flyby_over(const engine::World& w) { return w.exists<obj_intro_ready_first>(); }
+
+// ---- what both heads share --------------------------------------------------------------------------
+
+void flyby_head::start(double first_opening_steps) {
+  sprite_index = world().sprite("spr_draghead1");
+  image_speed = 0;
+  image_alpha = kAlpha;
+  image_blend = col_flyby_head;
+  mouthopen = 0;
+  mouthopenamt = 0;
+  flap = 1;
+  xx = x;
+  yy = y;
+  eyecol = col_flyby_eye_rest;
+  alarm[kMouthCycle] = first_opening_steps;
+}
+
+void flyby_head::on_step() {
+  engine::World& w = world();
+  if (flyby_over(w)) {
+    destroy();
+    return;
+  }
+  eyecol = col_flyby_eye_rest;
+  jaw();
+  const Flight f = flight();
+  bob(f);
+  if (engine::Body* b = body()) {
+    b->apply_impulse_center(f.push_per_step, 0);
+    keep_head_upright(b, f.upright_divisor);
+  }
+}
+
+// One rise, then a sink: past 100 px below its start the head either turns back up or, where its
+// bob does not turn back, keeps its downward speed.
+void flyby_head::bob(const Flight& f) {
+  engine::Body* b = body();
+  if (!b) return;
+  if (flap == 1) {
+    if (b->y() > yy - kBobPx) b->set_vy(b->vy() - f.bob_gain);
+    else flap = -1;
+  } else if (f.bob_turns_back || flap == -1) {
+    if (b->y() < yy + kBobPx) b->set_vy(b->vy() + f.bob_gain);
+    else if (f.bob_turns_back) flap = 1;
+  }
+}
+
+void flyby_head::dump_fields(nlohmann::json& out) const {
+  out["mouthopen"] = mouthopen;
+  out["mouthopenamt"] = mouthopenamt;
+  out["flap"] = flap;
+}
 
 // ---- the head -------------------------------------------------------------------------------------
 
@@ -79,18 +121,8 @@ std::optional<engine::BodyDef> obj_enem9head_intro::body_def() const { return fl
 
 void obj_enem9head_intro::on_create() {
   engine::World& w = world();
-  sprite_index = w.sprite("spr_draghead1");
-  image_speed = 0;
-  image_alpha = kAlpha;
-  image_blend = col_flyby_head;
-  mouthopen = 0;
-  mouthopenamt = 0;
+  start(kMouthFirstSteps);
   shotthisopen = 0;
-  flap = 1;
-  xx = x;
-  yy = y;
-  eyecol = col_flyby_eye_rest;
-  alarm[kMouthCycle] = kMouthFirstSteps;
   w.create<obj_9eyesleftINTRO>(x, y);
   w.create<obj_9eyesrightINTRO>(x, y);
 }
@@ -106,32 +138,14 @@ void obj_enem9head_intro::on_destroy() {
 
 void obj_enem9head_intro::on_alarm(int n) {
   if (n != kMouthCycle) return;
-  engine::World& w = world();
   if (mouthopen != 0) return;
-  shotthisopen = 0;
-  if (w.exists<obj_9fire>()) alarm[kMouthCycle] = kMouthRetryBase + w.rng().random(kMouthRetryRandom);
-  else mouthopen = 1;
-}
-
-void obj_enem9head_intro::on_step() {
-  engine::World& w = world();
-  if (flyby_over(w)) {
-    destroy();
-    return;
-  }
-  eyecol = col_flyby_eye_rest;
-  jaw();
-  bob();
-  if (engine::Body* b = body()) {
-    b->apply_impulse_center(kPushPerStep, 0);
-    keep_upright(b, kUprightDivisor);
-  }
+  open_jaw_unless_fire_cloud(*this, kMouthCycle, mouthopen, shotthisopen);
 }
 
 void obj_enem9head_intro::jaw() {
   engine::World& w = world();
   if (mouthopen == 1) {
-    eyecol = random_red(w.rng());
+    eyecol = random_fire_red(w.rng());
     mouthopenamt = std::min(kMouthFullPx, mouthopenamt + kJawStepPx);
     if (mouthopenamt > kMouthAttackPx) {
       w.create<obj_9firefire2_intro>(x, y + kReleaseBelowPx);
@@ -148,35 +162,14 @@ void obj_enem9head_intro::jaw() {
   }
 }
 
-// One rise, then a sink that never turns back: past 100 px below its start the head keeps its
-// downward speed.
-void obj_enem9head_intro::bob() {
-  engine::Body* b = body();
-  if (!b) return;
-  if (flap == 1) {
-    if (b->y() > yy - kBobPx) b->set_vy(b->vy() - kBobGain);
-    else flap = -1;
-  } else if (flap == -1) {
-    if (b->y() < yy + kBobPx) b->set_vy(b->vy() + kBobGain);
-  }
-}
-
 void obj_enem9head_intro::on_draw() {
-  engine::World& w = world();
   if (sprite_index < 0) return;
-  engine::Renderer& gfx = w.gfx();
-  gfx.draw_sprite(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-  const int jaw_sprite = w.sprite("spr_draghead2");
-  if (jaw_sprite >= 0)
-    gfx.draw_sprite(jaw_sprite, 0, x, y + mouthopenamt + kJawBelowPx, image_xscale, image_yscale, image_angle, image_blend,
-                    image_alpha);
+  draw_dragon_head(*this, x, y + mouthopenamt + kJawBelowPx);
 }
 
 void obj_enem9head_intro::dump_fields(nlohmann::json& out) const {
-  out["mouthopen"] = mouthopen;
-  out["mouthopenamt"] = mouthopenamt;
+  flyby_head::dump_fields(out);
   out["shotthisopen"] = shotthisopen;
-  out["flap"] = flap;
   out["xx"] = xx;
   out["yy"] = yy;
 }
@@ -310,7 +303,7 @@ void obj_9firefire2_intro::on_step() {
     return;
   }
   if (!engine::approx_ge(image_xscale, scl)) image_xscale = image_yscale = std::min(scl, image_xscale + kGrowPerStep * scl);
-  image_blend = random_red(w.rng());
+  image_blend = random_fire_red(w.rng());
   engine::Body* b = body();
   if (stuck == kFree) {
     if (b) b->apply_impulse_center(w.rng().random_range(-kJitter, kJitter), w.rng().random_range(-kJitter, kJitter));
@@ -351,18 +344,8 @@ std::optional<engine::BodyDef> obj_enem9head_intro2::body_def() const {
 }
 
 void obj_enem9head_intro2::on_create() {
-  sprite_index = world().sprite("spr_draghead1");
-  image_speed = 0;
   image_xscale = image_yscale = kScale;
-  image_alpha = obj_enem9head_intro::kAlpha;
-  image_blend = col_flyby_head;
-  mouthopen = 0;
-  mouthopenamt = 0;
-  flap = 1;
-  xx = x;
-  yy = y;
-  eyecol = col_flyby_eye_rest;
-  alarm[kMouthCycle] = kMouthFirstSteps;
+  start(kMouthFirstSteps);
 }
 
 void obj_enem9head_intro2::on_alarm(int n) {
@@ -375,25 +358,10 @@ engine::Vec2 obj_enem9head_intro2::release_point() const {
   return {x, y + obj_enem9head_intro::kReleaseBelowPx * kScale};
 }
 
-void obj_enem9head_intro2::on_step() {
-  engine::World& w = world();
-  if (flyby_over(w)) {
-    destroy();
-    return;
-  }
-  eyecol = col_flyby_eye_rest;
-  jaw();
-  bob();
-  if (engine::Body* b = body()) {
-    b->apply_impulse_center(kPushPerStep, 0);
-    keep_upright(b, kUprightDivisor);
-  }
-}
-
 void obj_enem9head_intro2::jaw() {
   engine::World& w = world();
   if (mouthopen == 1) {
-    eyecol = random_red(w.rng());
+    eyecol = random_fire_red(w.rng());
     mouthopenamt = std::min(kMouthFullPx, mouthopenamt + kJawStepPx);
     if (engine::approx_eq(mouthopenamt, kSoundAtPx)) play_fire_sound(w);
     if (mouthopenamt > kMouthAttackPx) {
@@ -408,27 +376,10 @@ void obj_enem9head_intro2::jaw() {
   }
 }
 
-void obj_enem9head_intro2::bob() {
-  engine::Body* b = body();
-  if (!b) return;
-  if (flap == 1) {
-    if (b->y() > yy - kBobPx) b->set_vy(b->vy() - kBobGain);
-    else flap = -1;
-  } else {
-    if (b->y() < yy + kBobPx) b->set_vy(b->vy() + kBobGain);
-    else flap = 1;
-  }
-}
-
 void obj_enem9head_intro2::on_draw() {
+  draw_dragon_head(*this, x, y + (mouthopenamt + kJawBelowPx) * kScale);
   engine::World& w = world();
   engine::Renderer& gfx = w.gfx();
-  if (sprite_index >= 0)
-    gfx.draw_sprite(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-  const int jaw_sprite = w.sprite("spr_draghead2");
-  if (jaw_sprite >= 0)
-    gfx.draw_sprite(jaw_sprite, 0, x, y + (mouthopenamt + obj_enem9head_intro::kJawBelowPx) * kScale, image_xscale,
-                    image_yscale, image_angle, image_blend, image_alpha);
   const int eye = w.sprite("sprite96");
   if (eye < 0) return;
   gfx.set_blend(engine::BlendMode::Additive);
@@ -437,12 +388,6 @@ void obj_enem9head_intro2::on_draw() {
     gfx.draw_sprite(eye, 0, x + off, y, 1, 1, -kSmallEyeTiltDeg, eyecol, kEyeAlpha);
   }
   gfx.set_blend(engine::BlendMode::Normal);
-}
-
-void obj_enem9head_intro2::dump_fields(nlohmann::json& out) const {
-  out["mouthopen"] = mouthopen;
-  out["mouthopenamt"] = mouthopenamt;
-  out["flap"] = flap;
 }
 
 }  // namespace game

@@ -23,40 +23,70 @@ inline constexpr engine::Color col_flyby_head = engine::make_color_rgb(80, 0, 0)
 // Whether the intro's first prompt exists: the fly-by ends in that step.
 bool flyby_over(const engine::World& w);
 
-class obj_enem9head_intro : public engine::Instance {
+// What both fly-by heads share: the boss head's skull and jaw, a jaw that opens by 10 px a step
+// (while open the eyes flash red), a bob about where the head started, and each step a push to the
+// right while the spin is damped toward upright.
+class flyby_head : public engine::Instance {
  public:
   enum Alarm {
-    kMouthCycle = 1,  // the jaw opens (or tries again later while a fire cloud stands)
+    kMouthCycle = 1,  // the jaw opens (the main head tries again later while a fire cloud stands)
   };
-  static constexpr double kMouthFirstSteps = 120, kMouthShutSteps = 180;
   static constexpr double kMouthRetryBase = 120, kMouthRetryRandom = 120;
   static constexpr double kMouthFullPx = 360, kMouthAttackPx = 180, kJawStepPx = 10;
-  static constexpr double kFlamesPerOpening = 18;
-  static constexpr double kReleaseBelowPx = 150;
-  static constexpr double kBobPx = 100, kBobGain = 1;  // px and px/s a step
-  static constexpr double kPushPerStep = 6400;         // newton-seconds to the right, every step
-  static constexpr double kUprightDivisor = 8;
+  static constexpr double kBobPx = 100;
   static constexpr double kAlpha = 0.5;
   static constexpr double kJawBelowPx = 20;
+
+  void on_step() override;
+  void dump_fields(nlohmann::json& out) const override;
+
+  double mouthopen = 0;     // 1 while the jaw opens
+  double mouthopenamt = 0;  // jaw opening, 0..360 px
+  double flap = 1;          // bob: 1 rising, -1 sinking
+  double xx = 0, yy = 0;    // where it started
+  engine::Color eyecol = col_flyby_eye_rest;
+
+ protected:
+  // How a head flies: its bob's gain (px/s a step) and whether the bob turns back up at its
+  // lowest, its push (newton-seconds to the right a step) and its spin damping's divisor.
+  struct Flight {
+    double bob_gain;
+    bool bob_turns_back;
+    double push_per_step;
+    double upright_divisor;
+  };
+  virtual Flight flight() const = 0;
+  // The jaw's step: opening, spitting and closing.
+  virtual void jaw() = 0;
+
+  // The set-up both heads share; the first opening comes `first_opening_steps` from now.
+  void start(double first_opening_steps);
+
+ private:
+  void bob(const Flight& f);
+};
+
+class obj_enem9head_intro : public flyby_head {
+ public:
+  static constexpr double kMouthFirstSteps = 120, kMouthShutSteps = 180;
+  static constexpr double kFlamesPerOpening = 18;
+  static constexpr double kReleaseBelowPx = 150;
+  static constexpr double kBobGain = 1;          // px/s a step; its bob never turns back up
+  static constexpr double kPushPerStep = 6400;   // newton-seconds to the right, every step
+  static constexpr double kUprightDivisor = 8;
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_destroy() override;
   void on_alarm(int n) override;
-  void on_step() override;
   void on_draw() override;
   void dump_fields(nlohmann::json& out) const override;
 
-  double mouthopen = 0;     // 1 while the jaw opens
-  double mouthopenamt = 0;  // jaw opening, 0..360 px
   double shotthisopen = 0;  // 18 once this opening has spat its first flame
-  double flap = 1;          // bob: 1 rising, -1 sinking (never back to 1 here)
-  double xx = 0, yy = 0;    // where it started
-  engine::Color eyecol = col_flyby_eye_rest;
 
- private:
-  void jaw();
-  void bob();
+ protected:
+  Flight flight() const override { return {kBobGain, false, kPushPerStep, kUprightDivisor}; }
+  void jaw() override;
 };
 
 // The eye anchors: each trails the head on a stiff spring, 260 px to its side, and makes five eyes
@@ -154,17 +184,12 @@ class obj_9firefire2_intro : public engine::Instance {
 };
 
 // The smaller second head: its own six eyes drawn in place, a faster bob that turns at both ends.
-class obj_enem9head_intro2 : public engine::Instance {
+class obj_enem9head_intro2 : public flyby_head {
  public:
-  enum Alarm {
-    kMouthCycle = 1,
-  };
   static constexpr double kScale = 0.7;
   static constexpr double kMouthFirstSteps = 240;
-  static constexpr double kMouthRetryBase = 120, kMouthRetryRandom = 120;
-  static constexpr double kMouthFullPx = 360, kMouthAttackPx = 180, kJawStepPx = 10;
   static constexpr double kSoundAtPx = 50, kRearmAtPx = 10;
-  static constexpr double kBobPx = 100, kBobGain = 8;
+  static constexpr double kBobGain = 8;
   static constexpr double kPushPerStep = 5600;
   static constexpr double kUprightDivisor = 4;
   static constexpr double kEyeAlpha = 0.6;
@@ -172,23 +197,15 @@ class obj_enem9head_intro2 : public engine::Instance {
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_alarm(int n) override;
-  void on_step() override;
   void on_draw() override;
-  void dump_fields(nlohmann::json& out) const override;
-
-  double mouthopen = 0;
-  double mouthopenamt = 0;
-  double flap = 1;
-  double xx = 0, yy = 0;
-  engine::Color eyecol = col_flyby_eye_rest;
 
   // Where its flames leave: 150 px below the main fly-by head's centre, or, with no main head in
   // the room, the same distance (at its own scale) below its own.
   engine::Vec2 release_point() const;
 
- private:
-  void jaw();
-  void bob();
+ protected:
+  Flight flight() const override { return {kBobGain, true, kPushPerStep, kUprightDivisor}; }
+  void jaw() override;
 };
 
 }  // namespace game

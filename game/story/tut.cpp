@@ -185,14 +185,8 @@ void obj_door1::dump_fields(nlohmann::json& out) const {
 // ---- obj_chargey_tut --------------------------------------------------------------------------------
 
 void obj_chargey_tut::on_create() {
-  engine::World& w = world();
-  sprite_index = w.sprite("spr_chargey");
   image_speed = 0;
-  image_xscale = image_yscale = kStartScale;
-  image_alpha = 1;
-  // The chime sounds even for a ring that a dead hero's room removes at once.
-  play_hero_sound(w, "snd_chime");
-  if (G().hp <= 0) destroy();
+  start_charge_ring(*this, kStartScale);
 }
 
 void obj_chargey_tut::on_step() {

@@ -2,6 +2,7 @@
 // the scripted source and its text form.
 #include "engine/input/input.h"
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -464,12 +465,25 @@ TEST(Script, ParsesEveryEventKind) {
   }
 }
 
+// A script that must not read, and what its error must say.
+struct ParseError {
+  const char* text;
+  const char* says;
+};
+
+void expect_parse_errors(std::span<const ParseError> cases) {
+  for (const ParseError& c : cases) {
+    try {
+      ScriptedInput::parse(c.text);
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Script, ErrorsNameTheLine) {
-  struct Case {
-    const char* text;
-    const char* says;
-  };
-  const Case cases[] = {
+  const ParseError cases[] = {
       {"0 key_down A\n1 jump", "line 2: unknown event 'jump'"},
       {"x key_down A", "line 1: 'x' is not a step number"},
       {"-1 quit", "line 1: '-1' is not a step number"},
@@ -485,23 +499,12 @@ TEST(Script, ErrorsNameTheLine) {
       {"0 quit\n0 pad_down 0 face9", "line 2: 'face9' is not a pad button"},
       {"0 quit now", "line 1: quit takes 0 values"},
   };
-  for (const Case& c : cases) {
-    try {
-      ScriptedInput::parse(c.text);
-      ADD_FAILURE() << "no error for: " << c.text;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
-  }
+  expect_parse_errors(cases);
 }
 
 // Numbers no input can be: a pointer at NaN or 1e308 would wreck every body it aims.
 TEST(Script, NumbersThatNoInputCanBeAreRefusedWithTheirLine) {
-  struct Case {
-    const char* text;
-    const char* says;
-  };
-  const Case cases[] = {
+  const ParseError cases[] = {
       {"0 quit\n1 move 0 nan 5", "line 2: 'nan' is not a finite number"},
       {"0 move 0 5 inf", "line 1: 'inf' is not a finite number"},
       {"0 move 0 -infinity 5", "line 1: '-infinity' is not a finite number"},
@@ -515,14 +518,7 @@ TEST(Script, NumbersThatNoInputCanBeAreRefusedWithTheirLine) {
       {"99999999999999999999 quit", "line 1: '99999999999999999999' is not a step number"},
       {"0 move 0 0x10 5", "line 1: '0x10' is not a number"},
   };
-  for (const Case& c : cases) {
-    try {
-      ScriptedInput::parse(c.text);
-      ADD_FAILURE() << "no error for: " << c.text;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
-  }
+  expect_parse_errors(cases);
   // The edges themselves are fine, and a leading "+" is a sign.
   const auto ok = ScriptedInput::parse("0 move 0 -100000 +100000\n0 pad_axis 0 axislh -1\n+1 quit\n");
   std::vector<InputEvent> out;

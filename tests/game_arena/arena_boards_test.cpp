@@ -13,37 +13,25 @@
 #include "game/globals.h"
 #include "game/modes/arena/arena.h"
 #include "tests/game_arena/arena_fixture.h"
+#include "tests/support/board_answers.h"
 
 namespace {
 
 using arena_tests::ArenaTest;
 using engine::ScriptedStore;
 using game::G;
+using testing_support::log_count;
 
 constexpr const char* kBoard = "lb_arena1";
 
-std::vector<ScriptedStore::Entry> ranked(int n) {
-  std::vector<ScriptedStore::Entry> out;
-  for (int i = 1; i <= n; ++i) out.push_back({"r" + std::to_string(i), 1000.0 - i, i});
-  return out;
-}
+std::vector<ScriptedStore::Entry> ranked(int n) { return testing_support::board_rows(n, "r", 1000.0, -1.0); }
 
-int log_count(const std::string& line) {
-  const auto& lines = engine::log_lines();
-  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-class ArenaBoards : public ArenaTest {
+class ArenaBoards : public testing_support::PreparedStoreFixture<ArenaTest> {
  protected:
   // Enters the arena with the store set up by `prepare` first.
   template <class F>
   void enter_with(F prepare, engine::PlatformKind platform = engine::PlatformKind::WindowsDesktop) {
-    testing_support::BootOptions o;
-    o.platform = platform;
-    boot(o);
-    prepare(store());
-    engine::clear_log_lines();
-    enter_arena(o);
+    enter_arena(boot_with_store(prepare, platform));
   }
 };
 

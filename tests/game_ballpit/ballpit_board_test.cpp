@@ -10,6 +10,7 @@
 #include "engine/store/store.h"
 #include "game/globals.h"
 #include "game/modes/ballpit/ballpit.h"
+#include "tests/support/board_answers.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -17,24 +18,15 @@ namespace {
 using engine::ScriptedStore;
 using game::G;
 using game::obj_ballpit;
+using testing_support::log_count;
 
 constexpr const char* kBoard = "lb_bball";
 
-int log_count(const std::string& line) {
-  const auto& lines = engine::log_lines();
-  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-class BallpitBoard : public testing_support::GameFixture {
+class BallpitBoard : public testing_support::PreparedStoreFixture<testing_support::GameFixture> {
  protected:
   template <class F>
   void enter_with(F prepare, engine::PlatformKind platform = engine::PlatformKind::WindowsDesktop) {
-    testing_support::BootOptions o;
-    o.platform = platform;
-    boot(o);
-    prepare(store());
-    engine::clear_log_lines();
-    enter("rm_ballpit", 1, o);
+    enter("rm_ballpit", 1, boot_with_store(prepare, platform));
   }
   obj_ballpit& pit() { return *world().first<obj_ballpit>(); }
   // Requests of the pit's board ("lb_bball"); the persistent controller's own request at the

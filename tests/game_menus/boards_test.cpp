@@ -20,6 +20,7 @@
 #include "game/frontend/score_getters.h"
 #include "game/globals.h"
 #include "tests/game_menus/menus_fixture.h"
+#include "tests/support/board_answers.h"
 
 namespace {
 
@@ -28,18 +29,12 @@ using game::BoardValue;
 using game::G;
 using game::obj_diffchooser;
 using menus_test::MenusFixture;
+using testing_support::log_count;
 
 constexpr const char* kBoard = "lb_rm1";
 
 std::vector<ScriptedStore::Entry> entries(int n, const std::string& prefix = "p") {
-  std::vector<ScriptedStore::Entry> out;
-  for (int i = 1; i <= n; ++i) out.push_back({prefix + std::to_string(i), 10000.0 + i, i});
-  return out;
-}
-
-int log_count(const std::string& line) {
-  const auto& lines = engine::log_lines();
-  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  return testing_support::board_rows(n, prefix, 10000.0, 1.0);
 }
 
 class BoardsTest : public MenusFixture {

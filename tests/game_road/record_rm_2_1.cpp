@@ -105,11 +105,7 @@ TEST_F(Rm21Road, DISABLED_rm_2_1) {
   const std::string save = "iniwonrmtut=1 exist=1";
   boot_road(save);
   const long title = title_load();
-  frames(90);
-  ASSERT_TRUE(roll_in_and_enter([&] { return static_cast<game::gate_zone*>(world().first<game::obj_hub2gate>()); },
-                                3000));
-  ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_hub2"; }, 300));
-  ASSERT_TRUE(enter_level("obj_hubgate21", 1));
+  ASSERT_TRUE(enter_second_hub_level("obj_hubgate21", 1, 300));
   const long fight_from = at();
   ASSERT_TRUE(fight(40000)) << "health " << game::G().hp << " after " << at() - fight_from << " steps";
   const long won = at();

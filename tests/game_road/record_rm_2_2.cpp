@@ -55,11 +55,7 @@ TEST_F(Rm22Road, DISABLED_rm_2_2) {
   const std::string save = "iniwonrmtut=1 exist=1";
   boot_road(save);
   const long title = title_load();
-  frames(90);
-  ASSERT_TRUE(roll_in_and_enter([&] { return static_cast<game::gate_zone*>(world().first<game::obj_hub2gate>()); },
-                                3000));
-  ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_hub2"; }, 300));
-  ASSERT_TRUE(enter_level("obj_hubgate22", 1));
+  ASSERT_TRUE(enter_second_hub_level("obj_hubgate22", 1, 300));
   const long fight = at();
   const FightPlan plan;
   ASSERT_TRUE(fight_until_won([&] { return members_of<game::obj_enem22legs>(); }, plan, 30000))

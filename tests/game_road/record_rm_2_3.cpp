@@ -81,11 +81,7 @@ TEST_F(Rm23Road, DISABLED_rm_2_3) {
   boot_road(save);
   const long title = title_load();
   // The first hub puts the hero at its way to the second hub.
-  frames(90);
-  ASSERT_TRUE(roll_in_and_enter([&] { return static_cast<game::gate_zone*>(world().first<game::obj_hub2gate>()); },
-                                3000));
-  ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_hub2"; }, 400));
-  ASSERT_TRUE(enter_level("obj_hubgate23", 1));
+  ASSERT_TRUE(enter_second_hub_level("obj_hubgate23", 1, 400));
   const long run = at();
   const game::obj_umb* umb = world().first<game::obj_umb>();
   ASSERT_NE(umb, nullptr);

@@ -74,11 +74,7 @@ TEST_F(Rm24Road, DISABLED_rm_2_4) {
   const std::string save = "iniwonrmtut=1 exist=1 inilastrm=4";
   boot_road(save);
   const long title = title_load();
-  frames(90);
-  ASSERT_TRUE(roll_in_and_enter([&] { return static_cast<game::gate_zone*>(world().first<game::obj_hub2gate>()); },
-                                3000));
-  ASSERT_TRUE(frames_until([&] { return world().room_name() == "rm_hub2"; }, 400));
-  ASSERT_TRUE(enter_level("obj_hubgate24", 1));
+  ASSERT_TRUE(enter_second_hub_level("obj_hubgate24", 1, 400));
   const long fight = at();
   frames_until([&] { return swarm_home(); }, 200);
 

@@ -57,23 +57,8 @@ TEST_F(RoadRecorder, DISABLED_rm_arena) {
       }, 600));
     }
     frames_until([&] { return swarm_home(); }, plan.gather_steps + 60);
-    while (points() < kPointsWanted && game::G().hp > 0 && at() < run_at + 6000 * (attempt + 1)) {
-      engine::Instance* target = nearest_of(targets());
-      if (target && swarm_home() && engine::point_distance(hero().x, hero().y, target->x, target->y) < plan.throw_range_px) {
-        const int id = target->id();
-        throw_at(
-            [&]() -> engine::Vec2 {
-              engine::Instance* t = world().find(id);
-              if (!t) t = nearest_of(targets());
-              return t ? engine::Vec2{t->x, t->y} : engine::Vec2{hero().x, hero().y};
-            },
-            plan.charge_steps);
-        frames(plan.flight_steps);
-        frames_until([&] { return swarm_home(); }, plan.gather_steps);
-      } else {
-        frame();
-      }
-    }
+    while (points() < kPointsWanted && game::G().hp > 0 && at() < run_at + 6000 * (attempt + 1))
+      throw_at_nearest(targets, plan);
     if (points() >= 1) break;
   }
   ASSERT_GE(points(), 1) << "health " << game::G().hp << " after " << at() - run_at << " steps";

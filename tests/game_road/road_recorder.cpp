@@ -167,6 +167,14 @@ bool RoadRecorder::enter_level(const char* gate_type, int difficulty) {
   return frames_until([&] { return world().room_name() != hub; }, 10) && G().roomdiff == difficulty;
 }
 
+bool RoadRecorder::enter_second_hub_level(const char* gate_type, int difficulty, long arrival) {
+  frames(90);
+  return roll_in_and_enter([&] { return static_cast<game::gate_zone*>(world().first<game::obj_hub2gate>()); },
+                           3000) &&
+         frames_until([&] { return world().room_name() == "rm_hub2"; }, arrival) &&
+         enter_level(gate_type, difficulty);
+}
+
 bool RoadRecorder::leave_by_exit_gate(const std::string& hub) {
   frames(30);
   auto exit_gate = [&] { return static_cast<game::gate_zone*>(world().first<game::obj_hubgate0>()); };
@@ -216,28 +224,32 @@ engine::Instance* RoadRecorder::nearest_of(const std::vector<engine::Instance*>&
   return best;
 }
 
+bool RoadRecorder::throw_at_nearest(const std::function<std::vector<engine::Instance*>()>& targets,
+                                   const FightPlan& plan) {
+  engine::Instance* target = nearest_of(targets());
+  if (!(target && swarm_home() &&
+        engine::point_distance(hero().x, hero().y, target->x, target->y) < plan.throw_range_px)) {
+    frame();
+    return false;
+  }
+  const int id = target->id();
+  throw_at(
+      [&]() -> engine::Vec2 {
+        engine::Instance* t = world().find(id);
+        if (!t) t = nearest_of(targets());
+        return t ? engine::Vec2{t->x, t->y} : engine::Vec2{hero().x, hero().y};
+      },
+      plan.charge_steps);
+  frames(plan.flight_steps);
+  frames_until([&] { return swarm_home(); }, plan.gather_steps);
+  return true;
+}
+
 bool RoadRecorder::fight_until_won(const std::function<std::vector<engine::Instance*>()>& targets,
                                    const FightPlan& plan, long max) {
   const long until = at() + max;
   frames_until([&] { return swarm_home(); }, plan.gather_steps + 60);
-  while (!world().exists<game::obj_hubgate0>() && G().hp > 0 && at() < until) {
-    engine::Instance* target = nearest_of(targets());
-    if (target && swarm_home() &&
-        engine::point_distance(hero().x, hero().y, target->x, target->y) < plan.throw_range_px) {
-      const int id = target->id();
-      throw_at(
-          [&]() -> engine::Vec2 {
-            engine::Instance* t = world().find(id);
-            if (!t) t = nearest_of(targets());
-            return t ? engine::Vec2{t->x, t->y} : engine::Vec2{hero().x, hero().y};
-          },
-          plan.charge_steps);
-      frames(plan.flight_steps);
-      frames_until([&] { return swarm_home(); }, plan.gather_steps);
-    } else {
-      frame();
-    }
-  }
+  while (!world().exists<game::obj_hubgate0>() && G().hp > 0 && at() < until) throw_at_nearest(targets, plan);
   return world().exists<game::obj_hubgate0>() && G().hp > 0;
 }
 

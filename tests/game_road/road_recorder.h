@@ -96,6 +96,9 @@ class RoadRecorder : public testing_support::GameFixture {
   // In a hub: waits out the arrival, rolls to the gate of type `gate_type`, jumps in, waits for
   // the chooser and picks okay (1) or very (2); true once the level has started.
   bool enter_level(const char* gate_type, int difficulty);
+  // From the first hub after the title: lets it settle 90 frames, rolls into the way to the second
+  // hub, waits at most `arrival` steps for rm_hub2, then enter_level there.
+  bool enter_second_hub_level(const char* gate_type, int difficulty, long arrival);
   // Rolls into the exit gate once it stands and jumps in; true once `hub` has started.
   bool leave_by_exit_gate(const std::string& hub);
 
@@ -103,6 +106,10 @@ class RoadRecorder : public testing_support::GameFixture {
   bool swarm_home();
   // A full throw at whatever `aim` returns (room coordinates), re-aimed every charging step.
   void throw_at(const std::function<engine::Vec2()>& aim, long charge_steps);
+  // One beat of a fight: when the swarm is home and the nearest of `targets()` is within reach,
+  // throws at it (at the next nearest once it is gone), waits out the flight and the gathering and
+  // says true; otherwise one frame and false.
+  bool throw_at_nearest(const std::function<std::vector<engine::Instance*>()>& targets, const FightPlan& plan);
   // Fights until the exit gate stands: throws at the nearest of `targets()` within reach each
   // time the swarm is home. False if the hero died or `max` steps passed.
   bool fight_until_won(const std::function<std::vector<engine::Instance*>()>& targets, const FightPlan& plan,

@@ -63,7 +63,6 @@ constexpr double kJawAngryShrink = 9;     // px a step at room speed 60: a net 1
 constexpr double kJawClose = 10, kJawCloseAngry = 30;  // px a step
 constexpr double kMouthRetryBase = 120, kMouthRetryRandom = 120;
 constexpr double kMouthReopenBase = 60, kMouthReopenRandom = 60, kMouthReopenPerHp = 6;
-constexpr int kEyeRedMin = 55, kEyeRedMax = 255, kEyeGreenMax = 50;
 constexpr double kAngryStepWithCores = 10, kAngryStepFireOnly = 1;
 constexpr double kHoverPx = 100, kHoverGain = 1;
 constexpr double kChaseNumerator = 6000;  // px/s a step = 6000 / (room speed x myhp)
@@ -85,12 +84,32 @@ double toward(double v, double to, double gain) {
   return v;
 }
 
-engine::Color random_red(engine::Random& rng) {
-  return engine::make_color_rgb(static_cast<int>(rng.irandom_range(kEyeRedMin, kEyeRedMax)),
-                                static_cast<int>(rng.irandom_range(0, kEyeGreenMax)), 0);
+}  // namespace
+
+void open_jaw_unless_fire_cloud(engine::Instance& head, int mouth_alarm, double& mouthopen, double& shotthisopen) {
+  engine::World& w = head.world();
+  shotthisopen = 0;
+  if (w.exists<obj_9fire>()) head.alarm[mouth_alarm] = kMouthRetryBase + w.rng().random(kMouthRetryRandom);
+  else mouthopen = 1;
 }
 
-}  // namespace
+void keep_head_upright(engine::Body* b, double divisor) {
+  if (!b) return;
+  const double rot = b->rotation();
+  if (rot != 0) b->set_angular_velocity(b->angular_velocity() - rot / divisor);
+}
+
+void draw_dragon_head(const engine::Instance& head, double jaw_x, double jaw_y) {
+  engine::World& w = head.world();
+  engine::Renderer& gfx = w.gfx();
+  if (head.sprite_index >= 0)
+    gfx.draw_sprite(head.sprite_index, 0, head.x, head.y, head.image_xscale, head.image_yscale, head.image_angle,
+                    head.image_blend, head.image_alpha);
+  const int jaw = w.sprite("spr_draghead2");
+  if (jaw >= 0)
+    gfx.draw_sprite(jaw, 0, jaw_x, jaw_y, head.image_xscale, head.image_yscale, head.image_angle, head.image_blend,
+                    head.image_alpha);
+}
 
 int boss_eyes_left(const engine::World& w) { return w.count<obj_9eyesleft2>() + w.count<obj_9eyesright2>(); }
 
@@ -302,15 +321,12 @@ void obj_enem9head::on_step() {
     if (engine::Body* b = body(); b && !b->is_sensor()) b->set_sensor(true);
     beaten_flight();
   }
-  if (engine::Body* b = body()) {
-    const double rot = b->rotation();
-    if (rot != 0) b->set_angular_velocity(b->angular_velocity() - rot / kUprightDivisor);
-  }
+  keep_head_upright(body(), kUprightDivisor);
 }
 
 void obj_enem9head::jaw_opening() {
   engine::World& w = world();
-  eyecol = random_red(w.rng());
+  eyecol = random_fire_red(w.rng());
   if (w.exists<obj_9fire>()) {
     mouthopen = 0;
     return;
@@ -431,9 +447,7 @@ void obj_enem9head::on_alarm(int n) {
   switch (n) {
     case kMouthCycle:
       if (mouthopen == 0) {
-        shotthisopen = 0;
-        if (world().exists<obj_9fire>()) alarm[kMouthCycle] = kMouthRetryBase + world().rng().random(kMouthRetryRandom);
-        else mouthopen = 1;
+        open_jaw_unless_fire_cloud(*this, kMouthCycle, mouthopen, shotthisopen);
       } else if (mouthopen == 1) {
         mouthopen = 0;
       }
@@ -459,12 +473,8 @@ void obj_enem9head::on_draw() {
   engine::Renderer& gfx = w.gfx();
   const PLAYER* hero = w.first<PLAYER>();
   if (image_xscale > 0 && sprite_index >= 0) {
-    gfx.draw_sprite(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-    const int jaw = w.sprite("spr_draghead2");
     const double lean = hero ? (hero->x - xx) / kJawLeanDivisor : 0;
-    if (jaw >= 0)
-      gfx.draw_sprite(jaw, 0, x + lean, y + kJawBelowPx + mouthopenamt, image_xscale, image_yscale, image_angle,
-                      image_blend, image_alpha);
+    draw_dragon_head(*this, x + lean, y + kJawBelowPx + mouthopenamt);
   }
   if (dead == 1) {
     gfx.set_blend(engine::BlendMode::Additive);

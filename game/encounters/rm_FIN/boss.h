@@ -111,6 +111,17 @@ class obj_enem9head : public engine::Instance {
   void win_cinematic();
 };
 
+// What the boss's head shares with the story intro's fly-by heads (lighter copies of it).
+// The mouth cycle's alarm on a shut jaw: while the fire cloud stands the jaw tries again 120 to 240
+// steps later (alarm `mouth_alarm`), else it starts to open; either way the opening to come has
+// released nothing yet.
+void open_jaw_unless_fire_cloud(engine::Instance& head, int mouth_alarm, double& mouthopen, double& shotthisopen);
+// The spin damping of a head: its angular velocity falls by a share of its rotation.
+void keep_head_upright(engine::Body* b, double divisor);
+// The head's skull (spr_draghead1) where the instance stands, in its look, and its jaw
+// (spr_draghead2) at (jaw_x, jaw_y); either is left out where its sprite is missing.
+void draw_dragon_head(const engine::Instance& head, double jaw_x, double jaw_y);
+
 // The living eyes of the boss, both clusters together (struck eyes count until they are gone).
 int boss_eyes_left(const engine::World& w);
 

@@ -97,7 +97,6 @@ constexpr double kLegDamping = 2, kLegGrow = 0.05, kLegSpinGain = 100;
 
 int channel(engine::Random& rng, int lo, int hi) { return static_cast<int>(rng.irandom_range(lo, hi)); }
 
-engine::Color random_red(engine::Random& rng) { return engine::make_color_rgb(channel(rng, 55, 255), channel(rng, 0, 50), 0); }
 
 engine::BodyDef sensor_body(double radius, double density, bool bullet, bool fixed_rotation, double gravity) {
   engine::FixtureDef f = engine::FixtureDef::circle(radius, density, 0, 0);
@@ -119,6 +118,10 @@ void fade_all_flames(engine::World& w) {
 }
 
 }  // namespace
+
+engine::Color random_fire_red(engine::Random& rng) {
+  return engine::make_color_rgb(channel(rng, 55, 255), channel(rng, 0, 50), 0);
+}
 
 bool start_fading(Enemy& fire) {
   if (fire.dying != Enemy::kAlive) return false;
@@ -253,7 +256,7 @@ void obj_9firefire::on_step() {
   }
   if (!engine::approx_ge(scl, kFullScale)) scl += kFlameGrow;
   image_xscale = image_yscale = scl;
-  image_blend = random_red(w.rng());
+  image_blend = random_fire_red(w.rng());
   if (spready == 1) dying = kStruck;
   if (dying == kStruck) {
     spready = 1;
@@ -334,7 +337,7 @@ void obj_9firefire2::on_step() {
   }
   if (!engine::approx_ge(scl, 1)) scl += kFireballGrow;
   image_xscale = image_yscale = scl;
-  image_blend = random_red(w.rng());
+  image_blend = random_fire_red(w.rng());
   engine::Body* b = body();
   if (dying == kStruck) {
     spready = 1;

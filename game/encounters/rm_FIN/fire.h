@@ -125,6 +125,8 @@ class obj_9legs : public Enemy {
 
 // A flame or fireball starts fading (as a strike on it does): false if it was fading already.
 bool start_fading(Enemy& fire);
+// A random fiery red (red 55..255, green 0..50): the flames' flicker and the eyes of an opening jaw.
+engine::Color random_fire_red(engine::Random& rng);
 // The fire sound: snd_fireb on the hero's emitter, priority 0, unless it is sounding already.
 void play_fire_sound(engine::World& w);
 
