@@ -10,16 +10,6 @@
 
 namespace engine::gfx_detail {
 
-namespace {
-
-// x / 255, rounded, for x in 0 .. 255 * 255.
-inline std::uint32_t div255(std::uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
-}  // namespace
-
 FrameLook look_of(const unsigned char* rgba, size_t pixels) {
   FrameLook look;
   if (pixels == 0) return look;

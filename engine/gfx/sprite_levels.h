@@ -14,6 +14,12 @@
 
 namespace engine::gfx_detail {
 
+// x / 255, rounded, for x in 0 .. 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
 // What a painted frame looks like, from its RGBA pixels.
 struct FrameLook {
   bool opaque = false;   // every pixel fully opaque
