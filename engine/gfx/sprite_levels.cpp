@@ -99,8 +99,10 @@ void SpriteLevel::draw_stretched(const Target& t, int x, int y, int w, int h, Ti
   if (mode != CopyMode::Over) premultiply();
   const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();
   const bool plain = tint.plain();
-  stretched_.resize(static_cast<size_t>(w));
-  std::uint32_t* row_px = stretched_.data();
+  // One screen row picked from the level; each drawing thread has its own.
+  thread_local std::vector<std::uint32_t> stretched;
+  if (stretched.size() < static_cast<size_t>(w)) stretched.resize(static_cast<size_t>(w));
+  std::uint32_t* row_px = stretched.data();
   // Screen column j shows the level's column (2j + 1) w_ / 2w, row alike (nearest pixel).
   auto ceil_div = [](long long n, long long d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
   for (int row = row0; row < row1; ++row) {
@@ -288,7 +290,9 @@ const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int
 }
 
 void LevelCache::make_room(size_t needed) {
-  while (!order_.empty() && bytes_ + needed > kBudgetBytes) {
+  if (order_.empty() || bytes_ + needed <= budget_) return;
+  if (on_release_) on_release_();
+  while (!order_.empty() && bytes_ + needed > budget_) {
     auto it = levels_.find(order_.back());
     bytes_ -= it->second.level.bytes();
     if (auto s = sizes_.find(frame_key(it->first.sprite, it->first.frame)); s != sizes_.end()) {
@@ -301,6 +305,7 @@ void LevelCache::make_room(size_t needed) {
 }
 
 void LevelCache::clear() {
+  if (on_release_ && !levels_.empty()) on_release_();
   levels_.clear();
   order_.clear();
   asked_.clear();
