@@ -44,6 +44,8 @@ struct Target {
 
 enum class CopyMode { Over, Add, Subtract };
 
+struct RunFactors;  // engine/gfx/pixel_runs.h
+
 class SpriteLevel {
  public:
   // `rgba`: width * height pixels, bytes R, G, B, A (straight alpha).
@@ -70,12 +72,15 @@ class SpriteLevel {
     bool opaque;
   };
   int w_, h_;
+  static constexpr int kPeakBlock = 32;  // pixels of a row whose brightest channel is kept
+  void add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFactors f, int silent) const;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
   void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
   static void blend_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint);
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
+  mutable std::vector<std::uint8_t> peaks_;  // per row, each block's brightest premultiplied channel
   std::vector<Run> runs_;           // the visible runs, row after row
   std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last
 };
