@@ -197,6 +197,12 @@ int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) 
   for (; i + 4 <= n; i += 4) store(dst + i, _mm_adds_epu8(scale(load(dst + i), k), add));
   return i;
 }
+int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) store(dst + i, v);
+  return i;
+}
 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
   const __m128i add = _mm_set1_epi32(static_cast<int>(pre & 0x00FFFFFFu));
   int i = 0;
@@ -348,6 +354,12 @@ YORVA_AVX2 int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uin
   for (; i + 8 <= n; i += 8) store(dst + i, _mm256_adds_epu8(scale(load(dst + i), k), add));
   return i;
 }
+YORVA_AVX2 int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) store(dst + i, v);
+  return i;
+}
 YORVA_AVX2 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
   const __m256i add = _mm256_set1_epi32(static_cast<int>(pre & 0x00FFFFFFu));
   int i = 0;
@@ -460,12 +472,13 @@ void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, Ru
 }
 
 void fill_blend(Simd simd, std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) {
-  if (inv == 0) {  // opaque: the colour itself
-    std::fill_n(dst, n, pre);
-    return;
-  }
   simd = usable_simd(simd);
   int i = 0;
+  if (inv == 0) {  // opaque: the colour itself
+    YORVA_WIDE(simd, avx2::fill_solid(dst, n, pre), sse2::fill_solid(dst + i, n - i, pre));
+    std::fill(dst + i, dst + n, pre);
+    return;
+  }
   YORVA_WIDE(simd, avx2::fill_blend(dst, n, pre, inv), sse2::fill_blend(dst + i, n - i, pre, inv));
   for (; i < n; ++i) dst[i] = fill_blend_px(dst[i], pre, inv);
 }

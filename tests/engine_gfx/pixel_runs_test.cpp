@@ -73,6 +73,7 @@ TEST(PixelRuns, EveryWidthGivesThePlainLoopsBytes) {
     kernels.push_back({"add", [f](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) { gd::runs::add(s, d, p, n, f); }, true});
     kernels.push_back({"subtract", [f](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) { gd::runs::subtract(s, d, p, n, f); }, true});
   }
+  // (An opaque blend, 0xFF in the top byte, is the colour itself.)
   for (const std::uint32_t c : {0xFF804020u, 0x80FFFFFFu, 0x01020304u, 0x00000000u, 0xFEFF00FFu}) {
     const std::uint32_t inv = 255 - (c >> 24);
     kernels.push_back({"fill blend", [c, inv](Simd s, std::uint32_t* d, const std::uint32_t*, int n) { gd::runs::fill_blend(s, d, n, c, inv); }, false});
