@@ -4,6 +4,8 @@
 // BM_RoomDrawn: SDL's software renderer, one core (the headless and screenshot path, and a
 // window's fallback). BM_RoomDrawnWindow: a real window through SDL's own renderer, skipped
 // without a display (under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" ./build/yorva_bench).
+// BM_RoomDrawnThreads: as BM_RoomDrawn with the frame shared by the threads a window would use
+// (the machine's cores less one, at most six; YORVA_DRAW_THREADS=N picks another count).
 // Compare with BM_RoomFrame's logic figures in frame_bench.cpp.
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +78,13 @@ void play_to_busiest(engine::Runner& runner, engine::ScriptedInput& input) {
   }
 }
 
-std::unique_ptr<engine::Runner> busy_room(const char* room, bool window) {
+// The threads a window draws with here (0: as the renderer picks).
+int window_threads() {
+  if (const char* n = std::getenv("YORVA_DRAW_THREADS")) return std::max(0, std::atoi(n));
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 6);
+}
+
+std::unique_ptr<engine::Runner> busy_room(const char* room, bool window, int draw_threads = 0) {
   engine::RunnerOptions o = bench::headless_options(true);
   o.headless = !window;
   o.window_w = kWidth;
@@ -93,6 +102,7 @@ std::unique_ptr<engine::Runner> busy_room(const char* room, bool window) {
   dc.width = kWidth;
   dc.height = kHeight;
   dc.vsync = false;
+  dc.draw_threads = draw_threads;
   runner->renderer().apply_display(dc);
   return runner;
 }
@@ -187,6 +197,13 @@ void BM_RoomDrawn(benchmark::State& state, const char* room) {
   draw_frames(state, *runner, room);
 }
 
+void BM_RoomDrawnThreads(benchmark::State& state, const char* room) {
+  const int threads = window_threads();
+  auto runner = busy_room(room, false, threads);
+  draw_frames(state, *runner, std::string(room) + "-threads");
+  state.counters["threads"] = threads;
+}
+
 void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -195,13 +212,14 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
     }
     return;
   }
-  auto runner = busy_room(room, true);
+  auto runner = busy_room(room, true, std::getenv("YORVA_DRAW_THREADS") ? window_threads() : 0);
   draw_frames(state, *runner, std::string(room) + "-window");
 }
 
 #define YORVA_DRAWN_ROOM(room)                                                         \
   BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
-  BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(BM_RoomDrawnThreads, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // Every built room: the levels, the playground, both hubs, the title menu and the start-up
 // chain's rooms.

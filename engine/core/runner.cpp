@@ -22,6 +22,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   DisplayConfig dc;
   dc.width = options.window_w;
   dc.height = options.window_h;
+  dc.draw_threads = options.draw_threads;
   RendererKind kind = RendererKind::Window;
   if (options.headless) kind = options.draw ? RendererKind::Offscreen : RendererKind::Null;
   renderer_ = make_renderer(kind, dc, sprites_);
@@ -42,6 +43,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
     c.min_height = platform_.min_window_height();
     c.vsync = platform_.vsync();
     c.antialias = platform_.antialias();
+    c.draw_threads = options_.draw_threads;
     renderer_->apply_display(c);
   };
   audio_ = make_audio(options.headless ? AudioKind::Silent : AudioKind::Device, sounds_);

@@ -51,6 +51,10 @@ struct DisplayConfig {
   bool vsync = true;
   int antialias = 0;
   std::string title = "Yorva";
+  // Threads that share a frame's drawing in software, each on its own band of rows; the picture
+  // is the same whatever the count. 0 = chosen by the renderer: in a window the machine's cores
+  // less one (at most a few), off screen one.
+  int draw_threads = 0;
 };
 
 class Renderer {

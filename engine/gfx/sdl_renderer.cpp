@@ -12,11 +12,13 @@
 #include <numbers>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include <spdlog/spdlog.h>
 
 #include "engine/gfx/backends.h"
+#include "engine/gfx/bands.h"
 #include "engine/gfx/fonts.h"
 #include "engine/gfx/soft_fill.h"
 #include "engine/gfx/sprite_levels.h"
@@ -32,6 +34,7 @@ constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a
 constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
 constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in software
 constexpr double kTurnedAsTrianglesPx = 256 * 256;  // turned copies up to this size as triangles
+constexpr int kWindowDrawThreads = 6;       // at most, in a window, when the count is left to us
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
@@ -87,9 +90,13 @@ class SdlRenderer final : public Renderer {
     } else {
       make_window();
     }
+    bands_.set_threads(draw_threads_for(config_.draw_threads));
+    // A level about to be let go may still be in the recorded list: draw the list first.
+    levels_.on_release([this] { barrier(); });
   }
 
   ~SdlRenderer() override {
+    levels_.on_release(nullptr);
     drop_textures();
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -100,17 +107,20 @@ class SdlRenderer final : public Renderer {
   // ---- frame ------------------------------------------------------------------------------
   void begin_frame(Color bg) override {
     ++frame_no_;
+    barrier();
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, color_red(bg), color_green(bg), color_blue(bg), 255);
     SDL_RenderClear(r_);
   }
   void end_frame() override {
+    barrier();
     if (offscreen_) SDL_RenderFlush(r_);
     else SDL_RenderPresent(r_);
   }
   int display_width() const override { return output_size().first; }
   int display_height() const override { return output_size().second; }
   void resize(int w, int h) override {
+    barrier();
     w = std::max(1, w);
     h = std::max(1, h);
     config_.width = w;
@@ -138,6 +148,7 @@ class SdlRenderer final : public Renderer {
     sx_ = sy_ = 1;
   }
   bool save_png(const std::string& path) override {
+    barrier();
     const auto [w, h] = output_size();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) return false;
@@ -148,6 +159,7 @@ class SdlRenderer final : public Renderer {
     return ok;
   }
   bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) override {
+    barrier();
     const auto [w, h] = output_size();
     rgba.resize(static_cast<size_t>(w) * h * 4);
     width = w;
@@ -155,6 +167,9 @@ class SdlRenderer final : public Renderer {
     return SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
   }
   void apply_display(const DisplayConfig& config) override {
+    barrier();
+    config_.draw_threads = config.draw_threads;
+    bands_.set_threads(draw_threads_for(config.draw_threads));
     const bool aa_changed = (config.antialias > 0) != (config_.antialias > 0);
     config_.antialias = config.antialias;
     config_.vsync = config.vsync;
@@ -239,8 +254,7 @@ class SdlRenderer final : public Renderer {
         if (blend_ == BlendMode::Subtractive)  // the screen times one minus the colour times its opacity
           c = FillColor{static_cast<std::uint8_t>(255 - mul(c.r, c.a)), static_cast<std::uint8_t>(255 - mul(c.g, c.a)),
                         static_cast<std::uint8_t>(255 - mul(c.b, c.a)), 255};
-        gfx_detail::fill_box(target, to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), c,
-                             fill_mode(blend_));
+        bands_.box(to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), c, fill_mode(blend_));
         return;
       }
     }
@@ -255,7 +269,7 @@ class SdlRenderer final : public Renderer {
           const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
                                 : blend_ == BlendMode::Additive  ? CopyMode::Add
                                                                  : CopyMode::Over;
-          level->draw_stretched(t, lx, ly, lw, lh, tint, mode);
+          bands_.level(*level, lx, ly, lw, lh, tint, mode);
           return;
         }
       }
@@ -278,6 +292,7 @@ class SdlRenderer final : public Renderer {
       SDL_SetTextureBlendMode(tex, covers ? SDL_BLENDMODE_NONE : sdl_mode(blend_));
     }
 
+    barrier();
     if (turn == 0 && flip == 0) {
       SDL_RenderCopyF(r_, tex, nullptr, &dst);
     } else if (software_ && blend_ != BlendMode::Subtractive && dst.w * dst.h <= kTurnedAsTrianglesPx) {
@@ -337,8 +352,8 @@ class SdlRenderer final : public Renderer {
     }
     for (double ty = y; ty < bottom; ty += step_y) {
       const float top = static_cast<float>(dy(ty + s.origin_y * yscale) - oy);
-      level->draw_across(t, tile_xs_.data(), tile_xs_.size(), static_cast<int>(std::clamp(std::floor(top + 0.5), -1e8, 1e8)),
-                         tint, mode);
+      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), static_cast<int>(std::clamp(std::floor(top + 0.5), -1e8, 1e8)),
+                    tint, mode);
     }
   }
 
@@ -358,11 +373,12 @@ class SdlRenderer final : public Renderer {
       if (r <= 0 || b <= 0 || l >= display_width() || t >= display_height()) return;
       Target target;
       if (software_ && software_target(target)) {
-        gfx_detail::fill_box(target, to_px(l), to_px(t), std::max(1, to_px(r - l)), std::max(1, to_px(b - t)),
-                 FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
+        bands_.box(to_px(l), to_px(t), std::max(1, to_px(r - l)), std::max(1, to_px(b - t)), FillColor{col.r, col.g, col.b, col.a},
+                   fill_mode(blend_));
         return;
       }
       const SDL_FRect box{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+      barrier();
       SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
       SDL_RenderFillRectF(r_, &box);
@@ -412,8 +428,7 @@ class SdlRenderer final : public Renderer {
     if (software_ && std::fabs(rx - ry) <= 0.5 && software_target(target)) {
       // Drawn by hand, only where the disc is (the fan's thin triangles cost their bounding boxes).
       const SDL_Color ci = vertex_color(inner, alpha), co = vertex_color(outer, alpha);
-      gradient_.draw(target, dx(x), dy(y), rx, FillColor{ci.r, ci.g, ci.b, ci.a}, FillColor{co.r, co.g, co.b, co.a},
-                     fill_mode(blend_));
+      bands_.disc(dx(x), dy(y), rx, FillColor{ci.r, ci.g, ci.b, ci.a}, FillColor{co.r, co.g, co.b, co.a}, fill_mode(blend_));
       return;
     }
     circle_points(x, y, r, segments);
@@ -481,6 +496,7 @@ class SdlRenderer final : public Renderer {
         SDL_SetTextureAlphaMod(t->tex, to_byte(alpha_ * 255));
       }
       SDL_SetTextureBlendMode(t->tex, sdl_mode(blend_));
+      barrier();
       if (style.angle == 0) {
         SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
       } else {
@@ -655,12 +671,29 @@ class SdlRenderer final : public Renderer {
     if (!surf || SDL_MUSTLOCK(surf)) return false;
     const Uint32 fmt = surf->format->format;
     if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) return false;
-    SDL_RenderFlush(r_);
     t.pixels = static_cast<std::uint32_t*>(surf->pixels);
     t.pitch = surf->pitch / 4;
     t.width = surf->w;
     t.height = surf->h;
-    return t.pixels != nullptr;
+    if (!t.pixels) return false;
+    if (t.pixels != bands_.target().pixels) SDL_RenderFlush(r_);
+    bands_.set_target(t);
+    return true;
+  }
+
+  // Before SDL draws anything itself (or shows or reads the frame): what SDL queued is drawn,
+  // then what was recorded since, so that everything lands in the order it was asked for.
+  void barrier() {
+    if (bands_.empty()) return;
+    SDL_RenderFlush(r_);
+    bands_.replay();
+  }
+
+  int draw_threads_for(int asked) const {
+    if (asked > 0) return std::min(asked, BandDrawer::kMaxThreads);
+    if (offscreen_ || !software_) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, kWindowDrawThreads);
   }
 
   // The texture on `dst` turned clockwise on screen by -turn degrees about (ox, oy) inside it,
@@ -682,6 +715,7 @@ class SdlRenderer final : public Renderer {
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    barrier();
     SDL_RenderGeometry(r_, tex, v, 4, kIndices, 6);
   }
 
@@ -692,11 +726,12 @@ class SdlRenderer final : public Renderer {
     if (turn == 0) {
       Target target;
       if (software_ && software_target(target)) {
-        gfx_detail::fill_box(target, to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), FillColor{col.r, col.g, col.b, col.a},
-                 FillMode::Blend);
+        bands_.box(to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), FillColor{col.r, col.g, col.b, col.a},
+                   FillMode::Blend);
         return;
       }
     }
+    barrier();
     SDL_SetRenderDrawBlendMode(r_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (turn == 0) {
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -947,9 +982,10 @@ class SdlRenderer final : public Renderer {
     if (software_target(target)) {
       spans_.clear();
       for (const SDL_Rect& row : rows_) spans_.push_back(Span{row.x, row.y, row.w});
-      fill_spans(target, spans_.data(), spans_.size(), FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
+      bands_.spans(spans_.data(), spans_.size(), FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
       return;
     }
+    barrier();
     SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     SDL_RenderFillRects(r_, rows_.data(), static_cast<int>(rows_.size()));
@@ -967,6 +1003,7 @@ class SdlRenderer final : public Renderer {
     }
     const auto [w, h] = output_size();
     if (r < 0 || b < 0 || l > w || t > h) return;  // nothing of it on the surface
+    barrier();
     SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
     SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
@@ -981,6 +1018,7 @@ class SdlRenderer final : public Renderer {
   bool software_ = false;  // SDL's software renderer, off screen or in the window
   long frame_no_ = 0;
   LevelCache levels_;
+  BandDrawer bands_;  // after levels_: it goes first
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
 
   double vx_ = 0, vy_ = 0, sx_ = 1, sy_ = 1;
@@ -999,7 +1037,6 @@ class SdlRenderer final : public Renderer {
   std::vector<P> ring_, shown_;
   std::vector<SDL_Rect> rows_;
   std::vector<Span> spans_;
-  GradientDisc gradient_;
   FontBook fonts_;
   TextLines lines_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/pixel_runs.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,85 +17,33 @@ inline std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std
   return a << 24 | r << 16 | g << 8 | b;
 }
 
-// One pixel, channel by channel (the ends of a row, and machines without SSE2).
 inline std::uint32_t blend_one(std::uint32_t d, std::uint32_t pre, std::uint32_t inv) {
   auto ch = [&](int shift) { return std::min(255u, div255(((d >> shift) & 255) * inv) + ((pre >> shift) & 255)); };
   return pack(ch(24), ch(16), ch(8), ch(0));
-}
-inline std::uint32_t add_one(std::uint32_t d, std::uint32_t pre) {
-  auto ch = [&](int shift) { return std::min(255u, ((d >> shift) & 255) + ((pre >> shift) & 255)); };
-  return pack(d >> 24, ch(16), ch(8), ch(0));
 }
 inline std::uint32_t multiply_one(std::uint32_t d, std::uint32_t c) {
   auto ch = [&](int shift) { return div255(((d >> shift) & 255) * ((c >> shift) & 255)); };
   return pack(d >> 24, ch(16), ch(8), ch(0));
 }
 
-#if defined(__SSE2__)
-// Rounded x / 255 in every 16-bit lane (x up to 255 * 255).
-inline __m128i div255_epi16(__m128i x) {
-  const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+// A multiplication whose every channel is 0 or 255 keeps or clears whole channels: a mask.
+bool is_mask(std::uint32_t c) {
+  for (int shift : {0, 8, 16})
+    if (const std::uint32_t v = (c >> shift) & 255; v != 0 && v != 255) return false;
+  return true;
 }
-// Every channel of four pixels times the matching 16-bit lane of `k` (0..255), over 255.
-inline __m128i scale4(__m128i px, __m128i k) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = div255_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), k));
-  const __m128i hi = div255_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), k));
-  return _mm_packus_epi16(lo, hi);
-}
-#endif
 
 // A row of n pixels of one colour in one mode. `pre` is the colour times its opacity (with the
 // opacity in the top byte for Blend), `c` the colour for Multiply.
 void fill_row(std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv, FillMode mode) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i add = _mm_set1_epi32(static_cast<int>(pre));
-  if (mode == FillMode::Blend && inv == 0) {
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), add);
-    std::fill_n(dst + i, n - i, pre);
-    return;
-  }
+  const Simd simd = best_simd();
   switch (mode) {
-    case FillMode::Blend: {
-      const __m128i k = _mm_set1_epi16(static_cast<short>(inv));
-      for (; i + 4 <= n; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, _mm_adds_epu8(scale4(_mm_loadu_si128(p), k), add));
-      }
+    case FillMode::Blend: runs::fill_blend(simd, dst, n, pre, inv); break;
+    case FillMode::Add: runs::fill_add(simd, dst, n, pre); break;
+    case FillMode::Multiply:
+      if (is_mask(pre)) runs::fill_and(simd, dst, n, 0xFF000000u | (pre & 0x00FFFFFFu));
+      else runs::fill_multiply(simd, dst, n, pre);
       break;
-    }
-    case FillMode::Add:
-      for (; i + 4 <= n; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
-      }
-      break;
-    case FillMode::Multiply: {
-      // Lanes B, G, R, A of each pixel; the screen's alpha is multiplied by 255 (kept).
-      const short b = static_cast<short>(pre & 255), g = static_cast<short>((pre >> 8) & 255),
-                  r = static_cast<short>((pre >> 16) & 255);
-      const __m128i k = _mm_setr_epi16(b, g, r, 255, b, g, r, 255);
-      for (; i + 4 <= n; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, scale4(_mm_loadu_si128(p), k));
-      }
-      break;
-    }
-  }
-#else
-  if (mode == FillMode::Blend && inv == 0) {
-    std::fill_n(dst, n, pre);
-    return;
-  }
-#endif
-  for (; i < n; ++i) {
-    switch (mode) {
-      case FillMode::Blend: dst[i] = blend_one(dst[i], pre, inv); break;
-      case FillMode::Add: dst[i] = add_one(dst[i], pre); break;
-      case FillMode::Multiply: dst[i] = multiply_one(dst[i], pre); break;
-    }
   }
 }
 
@@ -201,17 +151,7 @@ void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillCol
     const int* idx = index_.data();
     i = 0;
     switch (mode) {
-      case FillMode::Add:
-#if defined(__SSE2__)
-        for (; i + 4 <= n; i += 4) {
-          const __m128i add = _mm_setr_epi32(static_cast<int>(sh[idx[i]]), static_cast<int>(sh[idx[i + 1]]),
-                                             static_cast<int>(sh[idx[i + 2]]), static_cast<int>(sh[idx[i + 3]]));
-          __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-          _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
-        }
-#endif
-        for (; i < n; ++i) dst[i] = add_one(dst[i], sh[idx[i]]);
-        break;
+      case FillMode::Add: runs::add_indexed(best_simd(), dst, n, sh, idx); break;
       case FillMode::Blend:
         for (; i < n; ++i) dst[i] = blend_one(dst[i], sh[idx[i]], inv[idx[i]]);
         break;

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/gfx/pixel_runs.h"
 
 namespace engine::gfx_detail {
 
@@ -56,7 +54,12 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
   const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
   if (row0 >= row1 || col0 >= col1) return;
   const bool plain = tint.plain();
-  if (additive) premultiply();
+  const RunFactors f = RunFactors::of(tint);
+  const int silent = largest_silent_channel(f.largest());
+  if (additive) {
+    if (silent == 255) return;  // the tint adds nothing to any pixel
+    premultiply();
+  }
   for (int row = row0; row < row1; ++row) {
     std::uint32_t* dst = t.pixels + static_cast<size_t>(row + y) * t.pitch + x;
     const std::uint32_t* src = px_.data() + static_cast<size_t>(row) * w_;
@@ -65,7 +68,7 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
       const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
       if (a >= b) continue;
       if (additive) {
-        add_run(dst, a, b, premultiplied_.data() + static_cast<size_t>(row) * w_, tint);
+        add_unsilent(dst, a, b, row, f, silent);
         continue;
       }
       if (run.opaque && plain) {
@@ -79,19 +82,7 @@ void SpriteLevel::draw(const Target& t, int x, int y, Tint tint, bool additive) 
 
 // Blends src[a, b) (straight alpha, times the tint) over dst[a, b).
 void SpriteLevel::blend_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) {
-  const bool plain = tint.plain();
-  for (int i = a; i < b; ++i) {
-    const std::uint32_t s = src[i], d = dst[i];
-    std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
-    if (!plain) {
-      sr = div255(sr * tint.r), sg = div255(sg * tint.g), sb = div255(sb * tint.b);
-      sa = div255(sa * tint.a);
-    }
-    const std::uint32_t da = d >> 24, dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-    const std::uint32_t inv = 255 - sa;
-    dst[i] = (sa + div255(da * inv)) << 24 | div255(sr * sa + dr * inv) << 16 | div255(sg * sa + dg * inv) << 8 |
-             div255(sb * sa + db * inv);
-  }
+  runs::blend(best_simd(), dst + a, src + a, b - a, tint);
 }
 
 void SpriteLevel::draw_stretched(const Target& t, int x, int y, int w, int h, Tint tint, CopyMode mode) const {
@@ -108,8 +99,10 @@ void SpriteLevel::draw_stretched(const Target& t, int x, int y, int w, int h, Ti
   if (mode != CopyMode::Over) premultiply();
   const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();
   const bool plain = tint.plain();
-  stretched_.resize(static_cast<size_t>(w));
-  std::uint32_t* row_px = stretched_.data();
+  // One screen row picked from the level; each drawing thread has its own.
+  thread_local std::vector<std::uint32_t> stretched;
+  if (stretched.size() < static_cast<size_t>(w)) stretched.resize(static_cast<size_t>(w));
+  std::uint32_t* row_px = stretched.data();
   // Screen column j shows the level's column (2j + 1) w_ / 2w, row alike (nearest pixel).
   auto ceil_div = [](long long n, long long d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
   for (int row = row0; row < row1; ++row) {
@@ -142,6 +135,40 @@ void SpriteLevel::premultiply() const {
     const std::uint32_t p = px_[i], al = p >> 24;
     premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
   }
+  // Each block's brightest channel, for the additive copy to pass over what a faint tint
+  // leaves unchanged.
+  const int per_row = (w_ + kPeakBlock - 1) / kPeakBlock;
+  peaks_.assign(static_cast<size_t>(per_row) * h_, 0);
+  for (int y = 0; y < h_; ++y) {
+    const std::uint32_t* row = premultiplied_.data() + static_cast<size_t>(y) * w_;
+    std::uint8_t* peak = peaks_.data() + static_cast<size_t>(y) * per_row;
+    for (int x = 0; x < w_; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t m = std::max({(p >> 16) & 255, (p >> 8) & 255, p & 255});
+      std::uint8_t& at = peak[x / kPeakBlock];
+      if (m > at) at = static_cast<std::uint8_t>(m);
+    }
+  }
+}
+
+// The additive copy of row `row`'s [a, b), passing over the blocks whose every channel is at
+// most `silent` (each adds nothing at these factors: the screen stays as it is).
+void SpriteLevel::add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFactors f, int silent) const {
+  const std::uint32_t* src = premultiplied_.data() + static_cast<size_t>(row) * w_;
+  const int per_row = (w_ + kPeakBlock - 1) / kPeakBlock;
+  const std::uint8_t* peak = peaks_.data() + static_cast<size_t>(row) * per_row;
+  const Simd simd = best_simd();
+  int i = a;
+  while (i < b) {
+    int end = std::min(b, (i / kPeakBlock + 1) * kPeakBlock);
+    if (peak[i / kPeakBlock] <= silent) {
+      i = end;
+      continue;
+    }
+    while (end < b && peak[end / kPeakBlock] > silent) end = std::min(b, end + kPeakBlock);
+    runs::add(simd, dst + i, src + i, end - i, f);
+    i = end;
+  }
 }
 
 void SpriteLevel::subtract(const Target& t, int x, int y, Tint tint) const {
@@ -164,66 +191,13 @@ void SpriteLevel::subtract(const Target& t, int x, int y, Tint tint) const {
 // Multiplies dst[a, b) by one minus src[a, b) (premultiplied colour) times the tint's colour
 // and opacity; the screen's alpha stays.
 void SpriteLevel::subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const {
-  const std::uint32_t fr = div255(std::uint32_t{tint.r} * tint.a), fg = div255(std::uint32_t{tint.g} * tint.a),
-                      fb = div255(std::uint32_t{tint.b} * tint.a);
-  int i = a;
-#if defined(__SSE2__)
-  // Four pixels at a time in 16-bit lanes: the strength s * f / 255, then the screen times
-  // 255 - strength, over 255 (both rounded).
-  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
-  const __m128i f = _mm_setr_epi16(static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0,
-                                   static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), 0);
-  auto div = [&](__m128i v) {
-    const __m128i t = _mm_add_epi16(v, c128);
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  };
-  for (; i + 4 <= b; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-    const __m128i dv = _mm_loadu_si128(d);
-    const __m128i klo = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), f)));
-    const __m128i khi = _mm_sub_epi16(c255, div(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), f)));
-    const __m128i lo = div(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), klo));
-    const __m128i hi = div(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), khi));
-    _mm_storeu_si128(d, _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < b; ++i) {
-    const std::uint32_t s = src[i], d = dst[i];
-    const std::uint32_t r = div255(((d >> 16) & 255) * (255 - div255(((s >> 16) & 255) * fr)));
-    const std::uint32_t g = div255(((d >> 8) & 255) * (255 - div255(((s >> 8) & 255) * fg)));
-    const std::uint32_t bl = div255((d & 255) * (255 - div255((s & 255) * fb)));
-    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | bl;
-  }
+  runs::subtract(best_simd(), dst + a, src + a, b - a, RunFactors::of(tint));
 }
 
 // Adds src[a, b) (premultiplied colour) times the tint's colour and opacity onto dst[a, b),
 // each channel held at 255; the screen's alpha stays.
 void SpriteLevel::add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const {
-  const std::uint32_t fr = div255(std::uint32_t{tint.r} * tint.a), fg = div255(std::uint32_t{tint.g} * tint.a),
-                      fb = div255(std::uint32_t{tint.b} * tint.a);
-  int i = a;
-#if defined(__SSE2__)
-  // Four pixels at a time: channels widened to 16 bits, scaled by f * 257 / 65536 (f / 255),
-  // packed back and added with saturation.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i f = _mm_setr_epi16(static_cast<short>(fb * 257), static_cast<short>(fg * 257), static_cast<short>(fr * 257), 0,
-                                   static_cast<short>(fb * 257), static_cast<short>(fg * 257), static_cast<short>(fr * 257), 0);
-  for (; i + 4 <= b; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), f);
-    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), f);
-    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-    _mm_storeu_si128(d, _mm_adds_epu8(_mm_loadu_si128(d), _mm_packus_epi16(lo, hi)));
-  }
-#endif
-  for (; i < b; ++i) {
-    const std::uint32_t s = src[i], d = dst[i];
-    const std::uint32_t r = std::min(255u, ((d >> 16) & 255) + (((s >> 16) & 255) * fr * 257 >> 16));
-    const std::uint32_t g = std::min(255u, ((d >> 8) & 255) + (((s >> 8) & 255) * fg * 257 >> 16));
-    const std::uint32_t bl = std::min(255u, (d & 255) + ((s & 255) * fb * 257 >> 16));
-    dst[i] = (d & 0xFF000000u) | r << 16 | g << 8 | bl;
-  }
+  runs::add(best_simd(), dst + a, src + a, b - a, RunFactors::of(tint));
 }
 
 const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no) {
@@ -316,7 +290,9 @@ const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int
 }
 
 void LevelCache::make_room(size_t needed) {
-  while (!order_.empty() && bytes_ + needed > kBudgetBytes) {
+  if (order_.empty() || bytes_ + needed <= budget_) return;
+  if (on_release_) on_release_();
+  while (!order_.empty() && bytes_ + needed > budget_) {
     auto it = levels_.find(order_.back());
     bytes_ -= it->second.level.bytes();
     if (auto s = sizes_.find(frame_key(it->first.sprite, it->first.frame)); s != sizes_.end()) {
@@ -361,6 +337,7 @@ void SpriteLevel::draw_across(const Target& t, const int* xs, size_t count, int 
 }
 
 void LevelCache::clear() {
+  if (on_release_ && !levels_.empty()) on_release_();
   levels_.clear();
   order_.clear();
   asked_.clear();

@@ -6,6 +6,7 @@
 // draw it the cheap way.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,8 @@ struct Target {
 
 enum class CopyMode { Over, Add, Subtract };
 
+struct RunFactors;  // engine/gfx/pixel_runs.h
+
 class SpriteLevel {
  public:
   // `rgba`: width * height pixels, bytes R, G, B, A (straight alpha).
@@ -63,6 +66,9 @@ class SpriteLevel {
   // row across all of them: the picture of drawing them one after another (a later copy over an
   // earlier one), in one sweep down the target instead of one per copy.
   void draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const;
+  // Makes the premultiplied copy the additive and subtractive copies read (once; they make it
+  // themselves when first drawn, so a level drawn from several threads has it made first).
+  void premultiply() const;
 
  private:
   struct Run {
@@ -70,16 +76,17 @@ class SpriteLevel {
     bool opaque;
   };
   int w_, h_;
+  static constexpr int kPeakBlock = 32;  // pixels of a row whose brightest channel is kept
+  void add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFactors f, int silent) const;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
   void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
-  void premultiply() const;
   static void blend_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint);
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
+  mutable std::vector<std::uint8_t> peaks_;  // per row, each block's brightest premultiplied channel
   std::vector<Run> runs_;           // the visible runs, row after row
   std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last
-  mutable std::vector<std::uint32_t> stretched_;  // one screen row picked from the level
 };
 
 // Levels by sprite, frame and size. A size gets its level once it is asked for twice (on one
@@ -87,6 +94,7 @@ class SpriteLevel {
 // painted again every frame; levels unused longest go first when the cache is full.
 class LevelCache {
  public:
+  explicit LevelCache(size_t budget_bytes = kBudgetBytes) : budget_(budget_bytes) {}
   // Larger copies stay with SDL: painting takes longer than picking the game's own pixels.
   static constexpr size_t kMaxPaintedPixels = 1u << 20;
   static constexpr size_t kMaxPickedPixels = 8u << 20;
@@ -100,6 +108,9 @@ class LevelCache {
   static constexpr int kNearFromPixels = 64 * 64;
   const SpriteLevel* find_near(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
   void clear();
+  // Called before any level is let go (to make room, or by clear), while every level handed
+  // out is still alive: whoever keeps pointers to levels uses them up there.
+  void on_release(std::function<void()> f) { on_release_ = std::move(f); }
   size_t bytes() const { return bytes_; }
   size_t count() const { return levels_.size(); }
 
@@ -132,8 +143,10 @@ class LevelCache {
   std::list<Key> order_;  // most recently used first
   std::unordered_map<Key, Asked, KeyHash> asked_;
   std::unordered_map<std::uint64_t, std::vector<std::pair<int, int>>> sizes_;  // levels made, by sprite and frame
+  size_t budget_;
   size_t bytes_ = 0;
   std::vector<unsigned char> paint_buf_;
+  std::function<void()> on_release_;
 };
 
 }  // namespace engine::gfx_detail

@@ -58,6 +58,9 @@ TEST(HandFills, MatchSdlsOwnFillInEveryMode) {
       {"added, a third", FillMode::Add, {255, 255, 0, 85}},
       {"multiplied", FillMode::Multiply, {170, 255, 0, 255}},
       {"multiplied by near white", FillMode::Multiply, {254, 255, 253, 255}},
+      {"multiplied by a mask: the blue taken out", FillMode::Multiply, {255, 255, 0, 255}},
+      {"multiplied by a mask: only green kept", FillMode::Multiply, {0, 255, 0, 128}},
+      {"multiplied by black", FillMode::Multiply, {0, 0, 0, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

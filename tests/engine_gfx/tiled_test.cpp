@@ -72,7 +72,8 @@ TEST(SpriteLevel, CopiesDrawnAcrossMatchCopiesDrawnOneByOne) {
 }
 
 // The renderer's tiled copies against draw_sprite's, at a view scale that puts the copies on
-// fractions of a pixel, in the three blend modes. On a size's first frame the painted level is
+// fractions of a pixel, in the three blend modes, the tiled ones drawn on three threads' bands.
+// On a size's first frame the painted level is
 // made while its copies are drawn (one copy sooner when tiled), so the frames compared are
 // the later ones.
 TEST(TiledLayer, LandsAsCopiesDrawnOneByOne) {
@@ -89,13 +90,14 @@ TEST(TiledLayer, LandsAsCopiesDrawnOneByOne) {
   sprites.add(dots);
   const int spr = sprites.find("dots");
   engine::DisplayConfig dc;
-  dc.width = 301, dc.height = 173;
+  dc.width = 641, dc.height = 363;
   dc.vsync = false;
-  auto tiled = engine::make_renderer(engine::RendererKind::Offscreen, dc, sprites);
   auto single = engine::make_renderer(engine::RendererKind::Offscreen, dc, sprites);
+  dc.draw_threads = 3;
+  auto tiled = engine::make_renderer(engine::RendererKind::Offscreen, dc, sprites);
   engine::ViewTransform v;
   v.view_x = -13.7, v.view_y = 21.3;
-  v.view_w = 517.3, v.view_h = 297.1;
+  v.view_w = 1101.7, v.view_h = 623.9;
   v.port_w = dc.width, v.port_h = dc.height;
   const double scale = 1.37, step = 40 * scale;
   const double x0 = -31.2, y0 = 8.9, right = v.view_x + v.view_w, bottom = v.view_y + v.view_h;

@@ -40,6 +40,7 @@ void GameFixture::boot(const BootOptions& o) {
   engine::RunnerOptions opt;
   opt.headless = true;
   opt.draw = o.draw;
+  opt.draw_threads = o.draw_threads;
   opt.working_dir = workdir_;
   opt.data_dir = o.data_dir;
   opt.seed = o.seed;

@@ -17,6 +17,7 @@ struct BootOptions {
   engine::PlatformKind platform = engine::PlatformKind::WindowsDesktop;
   std::uint64_t seed = 1;
   bool draw = false;  // also run every draw handler (off-screen renderer) each frame
+  int draw_threads = 0;  // threads sharing each drawn frame (0: the renderer's choice, one off screen)
   int display_w = 1920, display_h = 1080;
   // Text of save.ini written into the working directory before boot; empty = no file.
   std::string save_ini;

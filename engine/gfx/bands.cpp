@@ -1,0 +1,248 @@
+#include "engine/gfx/bands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace engine::gfx_detail {
+
+namespace {
+
+// Bands handed out per thread: short enough that a thread done with an empty band takes another
+// while a busy one (the heads-up display, a crowd of enemies) is still drawn.
+constexpr int kBandsPerThread = 4;
+constexpr int kMinBandRows = 8;
+
+int clamp_row(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
+// A disc's centre and radius on a grid of 2^-20 pixel, where moving the centre up by a band's
+// top row is exact: each band then works out the same rows and shades as the whole frame does.
+double on_grid(double v) {
+  constexpr double kGrid = 1 << 20;
+  if (!std::isfinite(v) || std::fabs(v) >= (1 << 30)) return v;
+  return std::round(v * kGrid) / kGrid;
+}
+
+long clipped(long a, long b, long lo, long hi) { return std::max(0L, std::min(b, hi) - std::max(a, lo)); }
+
+}  // namespace
+
+// ---- the pool ---------------------------------------------------------------------------
+
+WorkerPool::WorkerPool(int threads) {
+  for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void WorkerPool::run(const std::function<void(int)>& job) {
+  if (workers_.empty()) {
+    job(0);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    job_ = &job;
+    pending_ = static_cast<int>(workers_.size());
+    ++generation_;
+  }
+  wake_.notify_all();
+  job(0);
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return pending_ == 0; });
+  job_ = nullptr;
+}
+
+void WorkerPool::work(int index) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    const std::function<void(int)>* job = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      if (stopping_) return;
+      seen = generation_;
+      job = job_;
+    }
+    (*job)(index);
+    {
+      std::lock_guard lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+}
+
+// ---- the bands --------------------------------------------------------------------------
+
+BandDrawer::BandDrawer(int threads) { set_threads(threads); }
+
+BandDrawer::~BandDrawer() = default;
+
+void BandDrawer::set_threads(int threads) {
+  threads = std::clamp(threads, 1, kMaxThreads);
+  if (threads == threads_ && !scratch_.empty()) return;
+  replay();
+  threads_ = threads;
+  pool_.reset();
+  if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(threads_);
+  scratch_.clear();
+  for (int i = 0; i < threads_; ++i) scratch_.push_back(std::make_unique<Scratch>());
+}
+
+void BandDrawer::set_target(const Target& t) {
+  if (t.pixels == target_.pixels && t.pitch == target_.pitch && t.width == target_.width && t.height == target_.height) return;
+  replay();
+  target_ = t;
+}
+
+void BandDrawer::push(const Cmd& c, long pixels) {
+  if (c.top >= c.bottom || c.bottom <= 0 || c.top >= target_.height) return;
+  cmds_.push_back(c);
+  pixels_ += pixels;
+}
+
+void BandDrawer::box(int x, int y, int w, int h, FillColor c, FillMode mode) {
+  Cmd cmd{};
+  cmd.kind = Kind::Box;
+  cmd.fill = mode;
+  cmd.x = x, cmd.y = y, cmd.w = w, cmd.h = h;
+  cmd.c1 = c;
+  cmd.top = y;
+  cmd.bottom = static_cast<int>(std::min<long>(target_.height, static_cast<long>(y) + h));
+  push(cmd, clipped(x, static_cast<long>(x) + w, 0, target_.width) * clipped(y, static_cast<long>(y) + h, 0, target_.height));
+}
+
+void BandDrawer::spans(const Span* spans, size_t count, FillColor c, FillMode mode) {
+  if (count == 0) return;
+  Cmd cmd{};
+  cmd.kind = Kind::Spans;
+  cmd.fill = mode;
+  cmd.c1 = c;
+  cmd.first = spans_.size();
+  cmd.count = count;
+  cmd.top = spans[0].y;
+  cmd.bottom = spans[0].y + 1;
+  long pixels = 0;
+  for (size_t i = 0; i < count; ++i) {
+    spans_.push_back(spans[i]);
+    cmd.top = std::min(cmd.top, spans[i].y);
+    cmd.bottom = std::max(cmd.bottom, spans[i].y + 1);
+    pixels += std::max(0, spans[i].w);
+  }
+  const size_t before = cmds_.size();
+  push(cmd, pixels);
+  if (cmds_.size() == before) spans_.resize(cmd.first);  // nothing of it on the frame
+}
+
+void BandDrawer::disc(double cx, double cy, double r, FillColor inner, FillColor outer, FillMode mode) {
+  if (!(r > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) return;
+  Cmd cmd{};
+  cmd.kind = Kind::Disc;
+  cmd.fill = mode;
+  cmd.cx = cx, cmd.cy = on_grid(cy), cmd.r = on_grid(r);
+  if (!(cmd.r > 0)) return;
+  cmd.c1 = inner, cmd.c2 = outer;
+  cmd.top = clamp_row(std::floor(cmd.cy - cmd.r) - 1);
+  cmd.bottom = clamp_row(std::ceil(cmd.cy + cmd.r) + 1);
+  const double span = std::min(2 * cmd.r, static_cast<double>(std::max(target_.width, target_.height)));
+  push(cmd, static_cast<long>(span * span * 0.8));
+}
+
+void BandDrawer::level(const SpriteLevel& level, int x, int y, int w, int h, Tint tint, CopyMode mode) {
+  // What the copy makes lazily is made here, on the recording thread, not by the bands at once.
+  if (mode != CopyMode::Over) level.premultiply();
+  Cmd cmd{};
+  cmd.kind = Kind::Level;
+  cmd.copy = mode;
+  cmd.x = x, cmd.y = y, cmd.w = w, cmd.h = h;
+  cmd.tint = tint;
+  cmd.level = &level;
+  cmd.top = y;
+  cmd.bottom = static_cast<int>(std::min<long>(target_.height, static_cast<long>(y) + h));
+  push(cmd, clipped(x, static_cast<long>(x) + w, 0, target_.width) * clipped(y, static_cast<long>(y) + h, 0, target_.height));
+}
+
+void BandDrawer::across(const SpriteLevel& level, const int* xs, size_t count, int y, Tint tint, CopyMode mode) {
+  if (count == 0) return;
+  if (mode != CopyMode::Over) level.premultiply();
+  Cmd cmd{};
+  cmd.kind = Kind::Across;
+  cmd.copy = mode;
+  cmd.y = y, cmd.h = level.height();
+  cmd.tint = tint;
+  cmd.level = &level;
+  cmd.first = xs_.size();
+  cmd.count = count;
+  cmd.top = y;
+  cmd.bottom = static_cast<int>(std::min<long>(target_.height, static_cast<long>(y) + cmd.h));
+  long pixels = 0;
+  for (size_t i = 0; i < count; ++i) {
+    xs_.push_back(xs[i]);
+    pixels += clipped(xs[i], static_cast<long>(xs[i]) + level.width(), 0, target_.width);
+  }
+  const size_t before = cmds_.size();
+  push(cmd, pixels * clipped(y, static_cast<long>(y) + cmd.h, 0, target_.height));
+  if (cmds_.size() == before) xs_.resize(cmd.first);  // nothing of it on the frame
+}
+
+void BandDrawer::draw_band(int band_top, int band_bottom, Scratch& scratch) const {
+  const Target t{target_.pixels + static_cast<size_t>(band_top) * target_.pitch, target_.pitch, target_.width,
+                 band_bottom - band_top};
+  const bool whole = band_top == 0 && band_bottom == target_.height;
+  for (const Cmd& c : cmds_) {
+    if (c.bottom <= band_top || c.top >= band_bottom) continue;
+    switch (c.kind) {
+      case Kind::Box: fill_box(t, c.x, c.y - band_top, c.w, c.h, c.c1, c.fill); break;
+      case Kind::Spans: {
+        if (whole) {
+          fill_spans(t, spans_.data() + c.first, c.count, c.c1, c.fill);
+          break;
+        }
+        scratch.spans.clear();
+        for (size_t i = c.first; i < c.first + c.count; ++i) {
+          Span s = spans_[i];
+          if (s.y < band_top || s.y >= band_bottom) continue;
+          s.y -= band_top;
+          scratch.spans.push_back(s);
+        }
+        fill_spans(t, scratch.spans.data(), scratch.spans.size(), c.c1, c.fill);
+        break;
+      }
+      case Kind::Disc: scratch.disc.draw(t, c.cx, c.cy - band_top, c.r, c.c1, c.c2, c.fill); break;
+      case Kind::Level: c.level->draw_stretched(t, c.x, c.y - band_top, c.w, c.h, c.tint, c.copy); break;
+      case Kind::Across: c.level->draw_across(t, xs_.data() + c.first, c.count, c.y - band_top, c.tint, c.copy); break;
+    }
+  }
+}
+
+void BandDrawer::replay() {
+  if (cmds_.empty()) return;
+  ++replays_;
+  const int h = target_.height;
+  if (target_.pixels && h > 0) {
+    if (threads_ <= 1 || pixels_ < kSharedFromPixels || h < 2 * kMinBandRows) {
+      draw_band(0, h, *scratch_[0]);
+    } else {
+      const int bands = std::clamp(h / kMinBandRows, 1, threads_ * kBandsPerThread);
+      std::atomic<int> next{0};
+      pool_->run([&](int index) {
+        Scratch& s = *scratch_[static_cast<size_t>(index)];
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
+          draw_band(static_cast<int>(static_cast<long>(h) * b / bands), static_cast<int>(static_cast<long>(h) * (b + 1) / bands), s);
+      });
+    }
+  }
+  cmds_.clear();
+  spans_.clear();
+  xs_.clear();
+  pixels_ = 0;
+}
+
+}  // namespace engine::gfx_detail

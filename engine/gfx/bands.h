@@ -1,0 +1,111 @@
+#pragma once
+// A frame's own pixel work over several cores. The software renderer's hand-made copies and
+// fills are not drawn at once but written down as small commands; at the next point where SDL
+// itself draws (or the frame ends) the list is replayed by a few threads, each on its own
+// horizontal band of the frame. Every pixel sees the same commands in the same order as with
+// one thread, so the picture is the same to the byte whatever the number of threads.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/gfx/soft_fill.h"
+#include "engine/gfx/sprite_levels.h"
+
+namespace engine::gfx_detail {
+
+// A few threads kept for the pool's life, asleep between jobs.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads);  // threads including the caller's own
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  int threads() const { return static_cast<int>(workers_.size()) + 1; }
+  // Runs job(index) once on every thread, the caller's being index 0, and returns when all
+  // are done.
+  void run(const std::function<void(int)>& job);
+
+ private:
+  void work(int index);
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stopping_ = false;
+};
+
+class BandDrawer {
+ public:
+  // At most this many threads draw one frame.
+  static constexpr int kMaxThreads = 8;
+  // A batch smaller than this (pixels touched, about) is drawn on the calling thread alone:
+  // waking the others would cost more than it saves.
+  static constexpr long kSharedFromPixels = 96 * 1024;
+
+  explicit BandDrawer(int threads = 1);
+  ~BandDrawer();
+  void set_threads(int threads);
+  int threads() const { return threads_; }
+
+  // The frame's pixels for what is recorded next; a different surface replays what is pending
+  // on the old one first.
+  void set_target(const Target& t);
+  const Target& target() const { return target_; }
+
+  void box(int x, int y, int w, int h, FillColor c, FillMode mode);
+  void spans(const Span* spans, size_t count, FillColor c, FillMode mode);
+  void disc(double cx, double cy, double r, FillColor inner, FillColor outer, FillMode mode);
+  // `level` must stay alive until the next replay (the renderer replays before its level cache
+  // lets any level go).
+  void level(const SpriteLevel& level, int x, int y, int w, int h, Tint tint, CopyMode mode);
+  // Copies of `level` side by side at (xs[i], y), drawn as SpriteLevel::draw_across does.
+  void across(const SpriteLevel& level, const int* xs, size_t count, int y, Tint tint, CopyMode mode);
+
+  bool empty() const { return cmds_.empty(); }
+  size_t pending() const { return cmds_.size(); }
+  // Draws everything recorded, in order, and empties the list.
+  void replay();
+  // Replays so far, for the counts of a frame's drawing.
+  long replays() const { return replays_; }
+
+ private:
+  enum class Kind : std::uint8_t { Box, Spans, Disc, Level, Across };
+  struct Cmd {
+    Kind kind;
+    FillMode fill;
+    CopyMode copy;
+    int top, bottom;  // rows [top, bottom) it may touch
+    int x, y, w, h;
+    FillColor c1, c2;
+    Tint tint;
+    double cx, cy, r;
+    const SpriteLevel* level;
+    size_t first, count;  // its spans in spans_ (its copies' edges in xs_)
+  };
+  struct Scratch {
+    GradientDisc disc;
+    std::vector<Span> spans;
+  };
+  void push(const Cmd& c, long pixels);
+  void draw_band(int band_top, int band_bottom, Scratch& scratch) const;
+
+  int threads_ = 1;
+  std::unique_ptr<WorkerPool> pool_;
+  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread
+  Target target_;
+  std::vector<Cmd> cmds_;
+  std::vector<Span> spans_;
+  std::vector<int> xs_;  // the left edges of the copies drawn across
+  long pixels_ = 0;  // about how many the pending commands touch
+  long replays_ = 0;
+};
+
+}  // namespace engine::gfx_detail
