@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::gfx_detail {
 
@@ -42,39 +47,65 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : workers_) t.join();
 }
 
+namespace {
+// How long a thread done with its part looks for the next job before it sleeps: a frame's
+// replays come a fraction of a millisecond apart, and waking a sleeping thread can take longer
+// than that on a busy machine. Between frames (and while the game idles) they sleep.
+constexpr auto kKeenFor = std::chrono::microseconds(400);
+
+inline void pause_briefly() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+}  // namespace
+
 void WorkerPool::run(const std::function<void(int)>& job) {
   if (workers_.empty()) {
     job(0);
     return;
   }
+  pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+  bool sleepers = false;
   {
     std::lock_guard lock(mutex_);
     job_ = &job;
-    pending_ = static_cast<int>(workers_.size());
-    ++generation_;
+    generation_.fetch_add(1, std::memory_order_release);
+    sleepers = sleeping_ > 0;
   }
-  wake_.notify_all();
+  if (sleepers) wake_.notify_all();
   job(0);
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
-  job_ = nullptr;
+  const auto until = std::chrono::steady_clock::now() + kKeenFor;
+  while (pending_.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until) pause_briefly();
+  if (pending_.load(std::memory_order_acquire) > 0) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+  }
 }
 
 void WorkerPool::work(int index) {
   std::uint64_t seen = 0;
   for (;;) {
+    const auto until = std::chrono::steady_clock::now() + kKeenFor;
+    while (generation_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) pause_briefly();
     const std::function<void(int)>* job = nullptr;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      if (generation_.load(std::memory_order_acquire) == seen && !stopping_) {
+        ++sleeping_;
+        wake_.wait(lock, [&] { return stopping_ || generation_.load(std::memory_order_acquire) != seen; });
+        --sleeping_;
+      }
       if (stopping_) return;
-      seen = generation_;
+      seen = generation_.load(std::memory_order_acquire);
       job = job_;
     }
     (*job)(index);
-    {
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       std::lock_guard lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
+      done_.notify_one();
     }
   }
 }

@@ -4,6 +4,7 @@
 // itself draws (or the frame ends) the list is replayed by a few threads, each on its own
 // horizontal band of the frame. Every pixel sees the same commands in the same order as with
 // one thread, so the picture is the same to the byte whatever the number of threads.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,8 @@
 
 namespace engine::gfx_detail {
 
-// A few threads kept for the pool's life, asleep between jobs.
+// A few threads kept for the pool's life: after a job each looks for the next for a moment,
+// then sleeps until woken.
 class WorkerPool {
  public:
   explicit WorkerPool(int threads);  // threads including the caller's own
@@ -36,9 +38,10 @@ class WorkerPool {
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  std::uint64_t generation_ = 0;
-  int pending_ = 0;
+  const std::function<void(int)>* job_ = nullptr;  // set under mutex_ before generation_ moves
+  std::atomic<std::uint64_t> generation_{0};         // one more for every job
+  std::atomic<int> pending_{0};                      // workers still on the job
+  int sleeping_ = 0;                                 // workers asleep on wake_
   bool stopping_ = false;
 };
 

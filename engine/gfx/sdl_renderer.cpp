@@ -108,6 +108,15 @@ class SdlRenderer final : public Renderer {
   void begin_frame(Color bg) override {
     ++frame_no_;
     barrier();
+    Target target;
+    if (software_ && software_target(target)) {
+      // Cleared band by band with the rest of the frame's own drawing.
+      bands_.box(0, 0, target.width, target.height,
+                 FillColor{static_cast<std::uint8_t>(color_red(bg)), static_cast<std::uint8_t>(color_green(bg)),
+                           static_cast<std::uint8_t>(color_blue(bg)), 255},
+                 FillMode::Blend);
+      return;
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, color_red(bg), color_green(bg), color_blue(bg), 255);
     SDL_RenderClear(r_);

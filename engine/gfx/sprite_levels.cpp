@@ -32,17 +32,46 @@ SpriteLevel::SpriteLevel(const unsigned char* rgba, int width, int height)
   for (int y = 0; y < h_; ++y) {
     rows_.push_back(static_cast<std::uint32_t>(runs_.size()));
     const std::uint32_t* row = px_.data() + static_cast<size_t>(y) * w_;
+    auto alpha = [row](int x) { return row[x] >> 24; };
     int x = 0;
     while (x < w_) {
-      const std::uint32_t a = row[x] >> 24;
-      if (a == 0) {
+      if (alpha(x) == 0) {
         ++x;
         continue;
       }
-      const bool opaque = a == 255;
+      // A stretch of visible pixels, short transparent gaps included: copying a transparent
+      // pixel, or blending an opaque one, gives what skipping it or copying it would, so one
+      // long run serves where many short ones would go a pixel at a time.
       const int start = x;
-      while (x < w_ && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
-      runs_.push_back(Run{start, x - start, opaque});
+      int end = x;
+      while (x < w_) {
+        if (alpha(x) != 0) {
+          end = ++x;
+          continue;
+        }
+        int gap = x;
+        while (gap < w_ && alpha(gap) == 0 && gap - x < kLongGap) ++gap;
+        if (gap == w_ || alpha(gap) == 0) break;
+        x = gap;
+      }
+      // Only long opaque stretches are copied as they are; the rest is blended.
+      int from = start;
+      for (int i = start; i < end;) {
+        if (alpha(i) != 255) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < end && alpha(j) == 255) ++j;
+        if (j - i >= kLongOpaque) {
+          if (i > from) runs_.push_back(Run{from, i - from, false});
+          runs_.push_back(Run{i, j - i, true});
+          from = j;
+        }
+        i = j;
+      }
+      if (end > from) runs_.push_back(Run{from, end - from, false});
+      x = end;
     }
   }
   rows_.push_back(static_cast<std::uint32_t>(runs_.size()));

@@ -77,6 +77,9 @@ class SpriteLevel {
   };
   int w_, h_;
   static constexpr int kPeakBlock = 32;  // pixels of a row whose brightest channel is kept
+  // A row's runs end at transparent gaps of this many pixels; opaque stretches this long are
+  // copied as they are (shorter ones are blended with their neighbours).
+  static constexpr int kLongGap = 8, kLongOpaque = 16;
   void add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFactors f, int silent) const;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
   void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
