@@ -487,9 +487,7 @@ void World::draw() {
       continue;
     }
     const double sx = ox + std::floor((view_.x - ox) / tw) * tw, sy = oy + std::floor((view_.y - oy) / th) * th;
-    for (double ty = sy; ty < view_.y + view_.h; ty += th)
-      for (double tx = sx; tx < view_.x + view_.w; tx += tw)
-        g.draw_sprite(spr, 0, tx + s.origin_x * b.xscale, ty + s.origin_y * b.yscale, b.xscale, b.yscale, 0, b.color, b.alpha);
+    g.draw_sprite_tiled(spr, 0, sx, sy, tw, th, view_.x + view_.w, view_.y + view_.h, b.xscale, b.yscale, b.color, b.alpha);
   }
   std::vector<Instance*> order;
   order.reserve(instances_.size());

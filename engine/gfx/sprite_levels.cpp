@@ -343,6 +343,38 @@ void LevelCache::make_room(size_t needed) {
   }
 }
 
+void SpriteLevel::draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const {
+  if (!t.pixels || tint.a == 0 || count == 0) return;
+  if (mode == CopyMode::Subtract && (tint.r | tint.g | tint.b) == 0) return;
+  const int row0 = std::max(0, -y), row1 = std::min(h_, t.height - y);
+  if (row0 >= row1) return;
+  if (mode != CopyMode::Over) premultiply();
+  const bool plain = tint.plain();
+  for (int row = row0; row < row1; ++row) {
+    std::uint32_t* line = t.pixels + static_cast<size_t>(row + y) * t.pitch;
+    const size_t at = static_cast<size_t>(row) * w_;
+    for (size_t i = 0; i < count; ++i) {
+      const int x = xs[i];
+      const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
+      if (col0 >= col1) continue;
+      std::uint32_t* dst = line + x;
+      for (std::uint32_t k = rows_[row]; k < rows_[row + 1]; ++k) {
+        const Run& run = runs_[k];
+        const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
+        if (a >= b) continue;
+        switch (mode) {
+          case CopyMode::Add: add_run(dst, a, b, premultiplied_.data() + at, tint); break;
+          case CopyMode::Subtract: subtract_run(dst, a, b, premultiplied_.data() + at, tint); break;
+          case CopyMode::Over:
+            if (run.opaque && plain) std::memcpy(dst + a, px_.data() + at + a, static_cast<size_t>(b - a) * 4);
+            else blend_run(dst, a, b, px_.data() + at, tint);
+            break;
+        }
+      }
+    }
+  }
+}
+
 void LevelCache::clear() {
   if (on_release_ && !levels_.empty()) on_release_();
   levels_.clear();

@@ -62,6 +62,10 @@ class SpriteLevel {
   // Any of the three copies stretched to w x h, each screen pixel showing the level's nearest
   // (for sizes close to the level's own, while a zoom goes on).
   void draw_stretched(const Target& t, int x, int y, int w, int h, Tint tint, CopyMode mode) const;
+  // Copies side by side, each with its top-left corner at (xs[i], y), drawn screen row by screen
+  // row across all of them: the picture of drawing them one after another (a later copy over an
+  // earlier one), in one sweep down the target instead of one per copy.
+  void draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const;
   // Makes the premultiplied copy the additive and subtractive copies read (once; they make it
   // themselves when first drawn, so a level drawn from several threads has it made first).
   void premultiply() const;
