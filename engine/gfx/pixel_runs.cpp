@@ -168,6 +168,21 @@ int add(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   return i;
 }
 
+int add_grey(std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  const __m128i zero = _mm_setzero_si128(), k = lanes(f.b * 257, f.g * 257, f.r * 257, 0);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    int four;
+    std::memcpy(&four, src + i, 4);
+    __m128i g = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);  // one per pixel
+    g = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));        // 0x00gggggg
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(g, zero), k);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(g, zero), k);
+    store(dst + i, _mm_adds_epu8(load(dst + i), _mm_packus_epi16(lo, hi)));
+  }
+  return i;
+}
+
 int subtract(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   // The strength s * f / 255, then the screen times 255 - strength, over 255 (both rounded).
   const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), k = lanes(f.b, f.g, f.r, 0);
@@ -195,6 +210,12 @@ int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) 
   const __m128i add = _mm_set1_epi32(static_cast<int>(pre)), k = _mm_set1_epi16(static_cast<short>(inv));
   int i = 0;
   for (; i + 4 <= n; i += 4) store(dst + i, _mm_adds_epu8(scale(load(dst + i), k), add));
+  return i;
+}
+int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) store(dst + i, v);
   return i;
 }
 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
@@ -321,6 +342,19 @@ YORVA_AVX2 int add(std::uint32_t* dst, const std::uint32_t* src, int n, RunFacto
   return i;
 }
 
+YORVA_AVX2 int add_grey(std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  const __m256i zero = _mm256_setzero_si256(), k = lanes(f.b * 257, f.g * 257, f.r * 257, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i g = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)));
+    g = _mm256_or_si256(g, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(g, 16)));
+    const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(g, zero), k);
+    const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(g, zero), k);
+    store(dst + i, _mm256_adds_epu8(load(dst + i), _mm256_packus_epi16(lo, hi)));
+  }
+  return i;
+}
+
 YORVA_AVX2 int subtract(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255), k = lanes(f.b, f.g, f.r, 0);
   int i = 0;
@@ -346,6 +380,12 @@ YORVA_AVX2 int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uin
   const __m256i add = _mm256_set1_epi32(static_cast<int>(pre)), k = _mm256_set1_epi16(static_cast<short>(inv));
   int i = 0;
   for (; i + 8 <= n; i += 8) store(dst + i, _mm256_adds_epu8(scale(load(dst + i), k), add));
+  return i;
+}
+YORVA_AVX2 int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) store(dst + i, v);
   return i;
 }
 YORVA_AVX2 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
@@ -452,6 +492,13 @@ void add(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFact
   for (; i < n; ++i) dst[i] = add_px(src[i], dst[i], f);
 }
 
+void add_grey(Simd simd, std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  simd = usable_simd(simd);
+  int i = 0;
+  YORVA_WIDE(simd, avx2::add_grey(dst, src, n, f), sse2::add_grey(dst + i, src + i, n - i, f));
+  for (; i < n; ++i) dst[i] = add_px(src[i] * 0x010101u, dst[i], f);
+}
+
 void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   simd = usable_simd(simd);
   int i = 0;
@@ -460,12 +507,13 @@ void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, Ru
 }
 
 void fill_blend(Simd simd, std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) {
-  if (inv == 0) {  // opaque: the colour itself
-    std::fill_n(dst, n, pre);
-    return;
-  }
   simd = usable_simd(simd);
   int i = 0;
+  if (inv == 0) {  // opaque: the colour itself
+    YORVA_WIDE(simd, avx2::fill_solid(dst, n, pre), sse2::fill_solid(dst + i, n - i, pre));
+    std::fill(dst + i, dst + n, pre);
+    return;
+  }
   YORVA_WIDE(simd, avx2::fill_blend(dst, n, pre, inv), sse2::fill_blend(dst + i, n - i, pre, inv));
   for (; i < n; ++i) dst[i] = fill_blend_px(dst[i], pre, inv);
 }

@@ -48,6 +48,8 @@ namespace runs {
 void blend(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, Tint tint);
 // dst plus src (0x00RRGGBB, premultiplied) times f per channel, held at 255; dst's alpha stays.
 void add(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f);
+// As add, for a grey picture: src holds each pixel's one channel (its colour that byte thrice).
+void add_grey(Simd simd, std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f);
 // dst times one minus src (premultiplied) times f per channel, both steps rounded; dst's alpha stays.
 void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f);
 

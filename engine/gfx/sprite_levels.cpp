@@ -164,6 +164,15 @@ void SpriteLevel::premultiply() const {
     const std::uint32_t p = px_[i], al = p >> 24;
     premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
   }
+  // A grey picture (the vignette's ramp) is added from one byte a pixel: a quarter of the
+  // memory to read, and small enough to stay in the processor's cache from frame to frame.
+  const bool grey = std::all_of(premultiplied_.begin(), premultiplied_.end(), [](std::uint32_t p) {
+    return (p & 255) * 0x010101u == p;
+  });
+  if (grey) {
+    grey_.resize(premultiplied_.size());
+    for (size_t i = 0; i < grey_.size(); ++i) grey_[i] = static_cast<std::uint8_t>(premultiplied_[i]);
+  }
   // Each block's brightest channel, for the additive copy to pass over what a faint tint
   // leaves unchanged.
   const int per_row = (w_ + kPeakBlock - 1) / kPeakBlock;
@@ -195,7 +204,8 @@ void SpriteLevel::add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFac
       continue;
     }
     while (end < b && peak[end / kPeakBlock] > silent) end = std::min(b, end + kPeakBlock);
-    runs::add(simd, dst + i, src + i, end - i, f);
+    if (!grey_.empty()) runs::add_grey(simd, dst + i, grey_.data() + static_cast<size_t>(row) * w_ + i, end - i, f);
+    else runs::add(simd, dst + i, src + i, end - i, f);
     i = end;
   }
 }

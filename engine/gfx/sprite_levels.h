@@ -87,6 +87,7 @@ class SpriteLevel {
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
+  mutable std::vector<std::uint8_t> grey_;  // for a grey picture: its premultiplied channel, one byte a pixel
   mutable std::vector<std::uint8_t> peaks_;  // per row, each block's brightest premultiplied channel
   std::vector<Run> runs_;           // the visible runs, row after row
   std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last

@@ -71,8 +71,12 @@ TEST(PixelRuns, EveryWidthGivesThePlainLoopsBytes) {
     const RunFactors f = RunFactors::of(t);
     kernels.push_back({"blend", [t](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) { gd::runs::blend(s, d, p, n, t); }, false});
     kernels.push_back({"add", [f](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) { gd::runs::add(s, d, p, n, f); }, true});
+    kernels.push_back({"add grey", [f](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) {
+                         gd::runs::add_grey(s, d, reinterpret_cast<const std::uint8_t*>(p), n, f);
+                       }, false});
     kernels.push_back({"subtract", [f](Simd s, std::uint32_t* d, const std::uint32_t* p, int n) { gd::runs::subtract(s, d, p, n, f); }, true});
   }
+  // (An opaque blend, 0xFF in the top byte, is the colour itself.)
   for (const std::uint32_t c : {0xFF804020u, 0x80FFFFFFu, 0x01020304u, 0x00000000u, 0xFEFF00FFu}) {
     const std::uint32_t inv = 255 - (c >> 24);
     kernels.push_back({"fill blend", [c, inv](Simd s, std::uint32_t* d, const std::uint32_t*, int n) { gd::runs::fill_blend(s, d, n, c, inv); }, false});
@@ -177,62 +181,67 @@ TEST(PixelRuns, CopiesMatchSdlsOwnCopy) {
 // every pixel added one by one leaves it, and one step brighter the block's pixels add again.
 TEST(PixelRuns, AnAdditiveCopyPassesOverOnlyWhatAddsNothing) {
   // 96 x 2, opaque (its premultiplied colour is its colour): the first 32 columns at most 9,
-  // the next 32 at most 10, the rest climbing to 255.
-  constexpr int kW = 96, kH = 2;
-  std::vector<unsigned char> rgba;
-  std::vector<std::uint32_t> colour;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const int v = x < 32 ? (x * 7 + y) % 10 : x < 64 ? (x % 3 == 0 ? 10 : x % 10) : (x - 64) * 8 + 7;
-      const auto r = static_cast<unsigned char>(v), g = static_cast<unsigned char>(v / 2), b = static_cast<unsigned char>(x < 64 ? 0 : 255 - v);
-      rgba.insert(rgba.end(), {r, g, b, 255});
-      colour.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
-    }
-  const gd::SpriteLevel level(rgba.data(), kW, kH);
-  // The opacities whose factor (255 * a / 255) puts the silent channel at 9 and 10: 10 * 25 * 257
-  // is 64250 (adds nothing), 10 * 26 * 257 is 66820 (adds 1).
-  EXPECT_EQ(gd::largest_silent_channel(25), 10);
-  EXPECT_EQ(gd::largest_silent_channel(26), 9);
-  EXPECT_EQ(gd::largest_silent_channel(255), 1);
-  EXPECT_EQ(gd::largest_silent_channel(1), 255);
-  struct Case {
-    const char* what;
-    Tint tint;
-    int x;  // where the copy lands on a screen of kW + 8 columns
-  };
-  const Case cases[] = {
-      {"the first two blocks silent", {255, 255, 255, 25}, 3},
-      {"the first block silent, the second adds", {255, 255, 255, 26}, 3},
-      {"tinted red: green and blue do not count", {255, 0, 0, 26}, 0},
-      {"clipped at the left", {255, 255, 255, 25}, -40},
-      {"nothing adds anything", {255, 255, 255, 0}, 0},
-      {"the faintest factor", {1, 1, 1, 255}, 5},
-      {"full", {}, 8},
-  };
-  constexpr int kScreenW = kW + 8;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<std::uint32_t> screen0 = [] {
-      std::vector<std::uint32_t> s = noise(kScreenW * kH, 3);
-      for (std::uint32_t& p : s) p &= 0xFFF0F0F0u;  // room to add
-      return s;
-    }();
-    std::vector<std::uint32_t> got = screen0, want = screen0;
-    level.draw(gd::Target{got.data(), kScreenW, kScreenW, kH}, c.x, 0, c.tint, true);
-    if (c.tint.a > 0)
-      for (int y = 0; y < kH; ++y) {
-        const int from = std::max(0, -c.x), to = std::min(kW, kScreenW - c.x);
-        gd::runs::add(Simd::Plain, want.data() + y * kScreenW + c.x + from, colour.data() + y * kW + from, to - from,
-                      RunFactors::of(c.tint));
+  // the next 32 at most 10, the rest climbing to 255. Once coloured, once grey (a grey picture
+  // is added from one byte a pixel).
+  for (const bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "grey" : "coloured");
+    constexpr int kW = 96, kH = 2;
+    std::vector<unsigned char> rgba;
+    std::vector<std::uint32_t> colour;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int v = x < 32 ? (x * 7 + y) % 10 : x < 64 ? (x % 3 == 0 ? 10 : x % 10) : (x - 64) * 8 + 7;
+        const auto r = static_cast<unsigned char>(v), g = static_cast<unsigned char>(grey ? v : v / 2),
+                   b = static_cast<unsigned char>(grey ? v : x < 64 ? 0 : 255 - v);
+        rgba.insert(rgba.end(), {r, g, b, 255});
+        colour.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
       }
-    EXPECT_EQ(got, want);
+    const gd::SpriteLevel level(rgba.data(), kW, kH);
+    // The opacities whose factor (255 * a / 255) puts the silent channel at 9 and 10: 10 * 25 * 257
+    // is 64250 (adds nothing), 10 * 26 * 257 is 66820 (adds 1).
+    EXPECT_EQ(gd::largest_silent_channel(25), 10);
+    EXPECT_EQ(gd::largest_silent_channel(26), 9);
+    EXPECT_EQ(gd::largest_silent_channel(255), 1);
+    EXPECT_EQ(gd::largest_silent_channel(1), 255);
+    struct Case {
+      const char* what;
+      Tint tint;
+      int x;  // where the copy lands on a screen of kW + 8 columns
+    };
+    const Case cases[] = {
+        {"the first two blocks silent", {255, 255, 255, 25}, 3},
+        {"the first block silent, the second adds", {255, 255, 255, 26}, 3},
+        {"tinted red: green and blue do not count", {255, 0, 0, 26}, 0},
+        {"clipped at the left", {255, 255, 255, 25}, -40},
+        {"nothing adds anything", {255, 255, 255, 0}, 0},
+        {"the faintest factor", {1, 1, 1, 255}, 5},
+        {"full", {}, 8},
+    };
+    constexpr int kScreenW = kW + 8;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::vector<std::uint32_t> screen0 = [] {
+        std::vector<std::uint32_t> s = noise(kScreenW * kH, 3);
+        for (std::uint32_t& p : s) p &= 0xFFF0F0F0u;  // room to add
+        return s;
+      }();
+      std::vector<std::uint32_t> got = screen0, want = screen0;
+      level.draw(gd::Target{got.data(), kScreenW, kScreenW, kH}, c.x, 0, c.tint, true);
+      if (c.tint.a > 0)
+        for (int y = 0; y < kH; ++y) {
+          const int from = std::max(0, -c.x), to = std::min(kW, kScreenW - c.x);
+          gd::runs::add(Simd::Plain, want.data() + y * kScreenW + c.x + from, colour.data() + y * kW + from, to - from,
+                        RunFactors::of(c.tint));
+        }
+      EXPECT_EQ(got, want);
+    }
+    // The block just above the silent channel really adds (the case above is not vacuous).
+    std::vector<std::uint32_t> dark(kW * kH, 0xFF000000u);
+    level.draw(gd::Target{dark.data(), kW, kW, kH}, 0, 0, {255, 255, 255, 26}, true);
+    EXPECT_EQ(dark[34], 0xFF000000u) << "column 34 is 4: it adds nothing";
+    EXPECT_EQ(dark[36], grey ? 0xFF010101u : 0xFF010000u) << "column 36 is 10: it adds 1 to red";
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(dark[x], 0xFF000000u);
   }
-  // The block just above the silent channel really adds (the case above is not vacuous).
-  std::vector<std::uint32_t> dark(kW * kH, 0xFF000000u);
-  level.draw(gd::Target{dark.data(), kW, kW, kH}, 0, 0, {255, 255, 255, 26}, true);
-  EXPECT_EQ(dark[34], 0xFF000000u) << "column 34 is 4: it adds nothing";
-  EXPECT_EQ(dark[36], 0xFF010000u) << "column 36 is 10: it adds 1 to red";
-  for (int x = 0; x < 32; ++x) EXPECT_EQ(dark[x], 0xFF000000u);
 }
 
 // A level cuts its rows into long runs, short transparent gaps and short opaque stretches
