@@ -472,8 +472,11 @@ void World::draw() {
   view_.port_h = g.display_height();
   g.set_view(view_.transform());
   g.set_blend(BlendMode::Normal);
+  // A layer whose opacity rounds to one level of 255 or none moves no pixel by more than one
+  // level: it is not drawn (the story intro holds its layers at the hidden hero's 0.005).
+  constexpr double kFaintestDrawnLayer = 1.5 / 255;
   for (const BackgroundLayer& b : backgrounds_) {
-    if (!b.visible || b.alpha <= 0) continue;
+    if (!b.visible || b.alpha < kFaintestDrawnLayer) continue;
     const double ox = view_.x * (1 - b.parallax) + b.x, oy = view_.y * (1 - b.parallax) + b.y;
     const int spr = b.sprite.empty() ? -1 : sprite(b.sprite);
     if (spr < 0) {
@@ -487,9 +490,7 @@ void World::draw() {
       continue;
     }
     const double sx = ox + std::floor((view_.x - ox) / tw) * tw, sy = oy + std::floor((view_.y - oy) / th) * th;
-    for (double ty = sy; ty < view_.y + view_.h; ty += th)
-      for (double tx = sx; tx < view_.x + view_.w; tx += tw)
-        g.draw_sprite(spr, 0, tx + s.origin_x * b.xscale, ty + s.origin_y * b.yscale, b.xscale, b.yscale, 0, b.color, b.alpha);
+    g.draw_sprite_tiled(spr, 0, sx, sy, tw, th, view_.x + view_.w, view_.y + view_.h, b.xscale, b.yscale, b.color, b.alpha);
   }
   std::vector<Instance*> order;
   order.reserve(instances_.size());

@@ -200,6 +200,29 @@ void BandDrawer::level(const SpriteLevel& level, int x, int y, int w, int h, Tin
   push(cmd, clipped(x, static_cast<long>(x) + w, 0, target_.width) * clipped(y, static_cast<long>(y) + h, 0, target_.height));
 }
 
+void BandDrawer::across(const SpriteLevel& level, const int* xs, size_t count, int y, Tint tint, CopyMode mode) {
+  if (count == 0) return;
+  if (mode != CopyMode::Over) level.premultiply();
+  Cmd cmd{};
+  cmd.kind = Kind::Across;
+  cmd.copy = mode;
+  cmd.y = y, cmd.h = level.height();
+  cmd.tint = tint;
+  cmd.level = &level;
+  cmd.first = xs_.size();
+  cmd.count = count;
+  cmd.top = y;
+  cmd.bottom = static_cast<int>(std::min<long>(target_.height, static_cast<long>(y) + cmd.h));
+  long pixels = 0;
+  for (size_t i = 0; i < count; ++i) {
+    xs_.push_back(xs[i]);
+    pixels += clipped(xs[i], static_cast<long>(xs[i]) + level.width(), 0, target_.width);
+  }
+  const size_t before = cmds_.size();
+  push(cmd, pixels * clipped(y, static_cast<long>(y) + cmd.h, 0, target_.height));
+  if (cmds_.size() == before) xs_.resize(cmd.first);  // nothing of it on the frame
+}
+
 void BandDrawer::draw_band(int band_top, int band_bottom, Scratch& scratch) const {
   const Target t{target_.pixels + static_cast<size_t>(band_top) * target_.pitch, target_.pitch, target_.width,
                  band_bottom - band_top};
@@ -225,6 +248,7 @@ void BandDrawer::draw_band(int band_top, int band_bottom, Scratch& scratch) cons
       }
       case Kind::Disc: scratch.disc.draw(t, c.cx, c.cy - band_top, c.r, c.c1, c.c2, c.fill); break;
       case Kind::Level: c.level->draw_stretched(t, c.x, c.y - band_top, c.w, c.h, c.tint, c.copy); break;
+      case Kind::Across: c.level->draw_across(t, xs_.data() + c.first, c.count, c.y - band_top, c.tint, c.copy); break;
     }
   }
 }
@@ -248,6 +272,7 @@ void BandDrawer::replay() {
   }
   cmds_.clear();
   spans_.clear();
+  xs_.clear();
   pixels_ = 0;
 }
 

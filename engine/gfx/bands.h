@@ -69,6 +69,8 @@ class BandDrawer {
   // `level` must stay alive until the next replay (the renderer replays before its level cache
   // lets any level go).
   void level(const SpriteLevel& level, int x, int y, int w, int h, Tint tint, CopyMode mode);
+  // Copies of `level` side by side at (xs[i], y), drawn as SpriteLevel::draw_across does.
+  void across(const SpriteLevel& level, const int* xs, size_t count, int y, Tint tint, CopyMode mode);
 
   bool empty() const { return cmds_.empty(); }
   size_t pending() const { return cmds_.size(); }
@@ -78,7 +80,7 @@ class BandDrawer {
   long replays() const { return replays_; }
 
  private:
-  enum class Kind : std::uint8_t { Box, Spans, Disc, Level };
+  enum class Kind : std::uint8_t { Box, Spans, Disc, Level, Across };
   struct Cmd {
     Kind kind;
     FillMode fill;
@@ -89,7 +91,7 @@ class BandDrawer {
     Tint tint;
     double cx, cy, r;
     const SpriteLevel* level;
-    size_t first, count;  // its spans in spans_
+    size_t first, count;  // its spans in spans_ (its copies' edges in xs_)
   };
   struct Scratch {
     GradientDisc disc;
@@ -104,6 +106,7 @@ class BandDrawer {
   Target target_;
   std::vector<Cmd> cmds_;
   std::vector<Span> spans_;
+  std::vector<int> xs_;  // the left edges of the copies drawn across
   long pixels_ = 0;  // about how many the pending commands touch
   long replays_ = 0;
 };

@@ -47,6 +47,15 @@ class Recorder final : public Renderer {
   Color color() const override { return in_->color(); }
   double alpha() const override { return in_->alpha(); }
 
+  // A background layer's tiles, drawn in the room: nothing the overlay checks look at.
+  void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y, double right,
+                         double bottom, double xscale, double yscale, Color blend, double alpha) override {
+    if (overlay_) {
+      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      return;
+    }
+    in_->draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+  }
   void draw_sprite(int sprite, double frame, double x, double y, double xscale, double yscale, double angle_ccw,
                    Color blend, double alpha) override {
     if (overlay_ && sprite >= 0 && sprite < in_->sprites().count()) {

@@ -1,6 +1,7 @@
 #include "engine/gfx/pixel_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,12 @@ inline std::uint32_t fill_add_px(std::uint32_t d, std::uint32_t pre) {
   auto c = [&](int shift) { return std::min(255u, ch(d, shift) + ch(pre, shift)); };
   return pack(d >> 24, c(16), c(8), c(0));
 }
+inline int disc_step(const DiscRow& row, int i) {
+  const float dx = row.x0 + static_cast<float>(i);
+  const float d = std::sqrt(dx * dx + row.dy2) * row.per_px;
+  return d >= static_cast<float>(row.top) ? row.top : d > 0 ? static_cast<int>(d) : 0;
+}
+
 inline std::uint32_t fill_multiply_px(std::uint32_t d, std::uint32_t k) {
   auto c = [&](int shift) { return div255(ch(d, shift) * ch(k, shift)); };
   return pack(d >> 24, c(16), c(8), c(0));
@@ -161,6 +168,21 @@ int add(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   return i;
 }
 
+int add_grey(std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  const __m128i zero = _mm_setzero_si128(), k = lanes(f.b * 257, f.g * 257, f.r * 257, 0);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    int four;
+    std::memcpy(&four, src + i, 4);
+    __m128i g = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);  // one per pixel
+    g = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));        // 0x00gggggg
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(g, zero), k);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(g, zero), k);
+    store(dst + i, _mm_adds_epu8(load(dst + i), _mm_packus_epi16(lo, hi)));
+  }
+  return i;
+}
+
 int subtract(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   // The strength s * f / 255, then the screen times 255 - strength, over 255 (both rounded).
   const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), k = lanes(f.b, f.g, f.r, 0);
@@ -190,6 +212,12 @@ int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) 
   for (; i + 4 <= n; i += 4) store(dst + i, _mm_adds_epu8(scale(load(dst + i), k), add));
   return i;
 }
+int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) store(dst + i, v);
+  return i;
+}
 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
   const __m128i add = _mm_set1_epi32(static_cast<int>(pre & 0x00FFFFFFu));
   int i = 0;
@@ -208,13 +236,55 @@ int fill_and(std::uint32_t* dst, int n, std::uint32_t mask) {
   for (; i + 4 <= n; i += 4) store(dst + i, _mm_and_si128(load(dst + i), m));
   return i;
 }
-int add_indexed(std::uint32_t* dst, int n, const std::uint32_t* shade, const int* index) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i add = _mm_setr_epi32(static_cast<int>(shade[index[i]]), static_cast<int>(shade[index[i + 1]]),
-                                       static_cast<int>(shade[index[i + 2]]), static_cast<int>(shade[index[i + 3]]));
+// Four steps of a disc's row from pixel i on (`at` holds i .. i + 3), as disc_step.
+inline __m128i disc_steps4(__m128 at, __m128 x0, __m128 dy2, __m128 k, __m128 top) {
+  const __m128 dx = _mm_add_ps(x0, at);
+  __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2)), k);
+  d = _mm_max_ps(_mm_min_ps(top, d), _mm_setzero_ps());  // held before the cut to int: no overflow
+  return _mm_cvttps_epi32(d);
+}
+int disc_steps(int* steps, int first, int n, const DiscRow& row) {
+  const __m128 x0 = _mm_set1_ps(row.x0), dy2 = _mm_set1_ps(row.dy2), k = _mm_set1_ps(row.per_px),
+               top = _mm_set1_ps(static_cast<float>(row.top)), four = _mm_set1_ps(4);
+  const float f = static_cast<float>(first);
+  __m128 at = _mm_setr_ps(f, f + 1, f + 2, f + 3);
+  int i = first;
+  for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(steps + i), disc_steps4(at, x0, dy2, k, top));
+  return i - first;
+}
+int add_disc(std::uint32_t* dst, int first, int n, const DiscRow& row, const std::uint32_t* shade) {
+  const __m128 x0 = _mm_set1_ps(row.x0), dy2 = _mm_set1_ps(row.dy2), k = _mm_set1_ps(row.per_px),
+               top = _mm_set1_ps(static_cast<float>(row.top)), four = _mm_set1_ps(4);
+  const float f = static_cast<float>(first);
+  __m128 at = _mm_setr_ps(f, f + 1, f + 2, f + 3);
+  alignas(16) int s[4];
+  int i = first;
+  for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four)) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), disc_steps4(at, x0, dy2, k, top));
+    const __m128i add = _mm_setr_epi32(static_cast<int>(shade[s[0]]), static_cast<int>(shade[s[1]]),
+                                       static_cast<int>(shade[s[2]]), static_cast<int>(shade[s[3]]));
     store(dst + i, _mm_adds_epu8(load(dst + i), add));
   }
+  return i - first;
+}
+int disc_shades(std::uint32_t* out, int first, int n, const DiscRow& row, const std::uint32_t* shade) {
+  const __m128 x0 = _mm_set1_ps(row.x0), dy2 = _mm_set1_ps(row.dy2), k = _mm_set1_ps(row.per_px),
+               top = _mm_set1_ps(static_cast<float>(row.top)), four = _mm_set1_ps(4);
+  const float f = static_cast<float>(first);
+  __m128 at = _mm_setr_ps(f, f + 1, f + 2, f + 3);
+  alignas(16) int s[4];
+  int i = first;
+  for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four)) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), disc_steps4(at, x0, dy2, k, top));
+    out[i] = shade[s[0]], out[i + 1] = shade[s[1]], out[i + 2] = shade[s[2]], out[i + 3] = shade[s[3]];
+  }
+  return i - first;
+}
+int add_pixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) store(dst + i, _mm_adds_epu8(load(dst + i), _mm_and_si128(load(src + i), rgb)));
   return i;
 }
 
@@ -272,6 +342,19 @@ YORVA_AVX2 int add(std::uint32_t* dst, const std::uint32_t* src, int n, RunFacto
   return i;
 }
 
+YORVA_AVX2 int add_grey(std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  const __m256i zero = _mm256_setzero_si256(), k = lanes(f.b * 257, f.g * 257, f.r * 257, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i g = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)));
+    g = _mm256_or_si256(g, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(g, 16)));
+    const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(g, zero), k);
+    const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(g, zero), k);
+    store(dst + i, _mm256_adds_epu8(load(dst + i), _mm256_packus_epi16(lo, hi)));
+  }
+  return i;
+}
+
 YORVA_AVX2 int subtract(std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255), k = lanes(f.b, f.g, f.r, 0);
   int i = 0;
@@ -299,6 +382,12 @@ YORVA_AVX2 int fill_blend(std::uint32_t* dst, int n, std::uint32_t pre, std::uin
   for (; i + 8 <= n; i += 8) store(dst + i, _mm256_adds_epu8(scale(load(dst + i), k), add));
   return i;
 }
+YORVA_AVX2 int fill_solid(std::uint32_t* dst, int n, std::uint32_t c) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) store(dst + i, v);
+  return i;
+}
 YORVA_AVX2 int fill_add(std::uint32_t* dst, int n, std::uint32_t pre) {
   const __m256i add = _mm256_set1_epi32(static_cast<int>(pre & 0x00FFFFFFu));
   int i = 0;
@@ -317,13 +406,45 @@ YORVA_AVX2 int fill_and(std::uint32_t* dst, int n, std::uint32_t mask) {
   for (; i + 8 <= n; i += 8) store(dst + i, _mm256_and_si256(load(dst + i), m));
   return i;
 }
-YORVA_AVX2 int add_indexed(std::uint32_t* dst, int n, const std::uint32_t* shade, const int* index) {
+YORVA_AVX2 inline __m256i disc_steps8(__m256 at, __m256 x0, __m256 dy2, __m256 k, __m256 top) {
+  const __m256 dx = _mm256_add_ps(x0, at);
+  __m256 d = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), dy2)), k);
+  d = _mm256_max_ps(_mm256_min_ps(top, d), _mm256_setzero_ps());
+  return _mm256_cvttps_epi32(d);
+}
+YORVA_AVX2 int disc_steps(int* steps, int n, const DiscRow& row) {
+  const __m256 x0 = _mm256_set1_ps(row.x0), dy2 = _mm256_set1_ps(row.dy2), k = _mm256_set1_ps(row.per_px),
+               top = _mm256_set1_ps(static_cast<float>(row.top)), eight = _mm256_set1_ps(8);
+  __m256 at = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
-    const __m256i add = _mm256_i32gather_epi32(reinterpret_cast<const int*>(shade), at, 4);
+  for (; i + 8 <= n; i += 8, at = _mm256_add_ps(at, eight))
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(steps + i), disc_steps8(at, x0, dy2, k, top));
+  return i;
+}
+YORVA_AVX2 int add_disc(std::uint32_t* dst, int n, const DiscRow& row, const std::uint32_t* shade) {
+  const __m256 x0 = _mm256_set1_ps(row.x0), dy2 = _mm256_set1_ps(row.dy2), k = _mm256_set1_ps(row.per_px),
+               top = _mm256_set1_ps(static_cast<float>(row.top)), eight = _mm256_set1_ps(8);
+  __m256 at = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, at = _mm256_add_ps(at, eight)) {
+    const __m256i add = _mm256_i32gather_epi32(reinterpret_cast<const int*>(shade), disc_steps8(at, x0, dy2, k, top), 4);
     store(dst + i, _mm256_adds_epu8(load(dst + i), add));
   }
+  return i;
+}
+YORVA_AVX2 int disc_shades(std::uint32_t* out, int n, const DiscRow& row, const std::uint32_t* shade) {
+  const __m256 x0 = _mm256_set1_ps(row.x0), dy2 = _mm256_set1_ps(row.dy2), k = _mm256_set1_ps(row.per_px),
+               top = _mm256_set1_ps(static_cast<float>(row.top)), eight = _mm256_set1_ps(8);
+  __m256 at = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, at = _mm256_add_ps(at, eight))
+    store(out + i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(shade), disc_steps8(at, x0, dy2, k, top), 4));
+  return i;
+}
+YORVA_AVX2 int add_pixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) store(dst + i, _mm256_adds_epu8(load(dst + i), _mm256_and_si256(load(src + i), rgb)));
   return i;
 }
 
@@ -371,6 +492,13 @@ void add(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFact
   for (; i < n; ++i) dst[i] = add_px(src[i], dst[i], f);
 }
 
+void add_grey(Simd simd, std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f) {
+  simd = usable_simd(simd);
+  int i = 0;
+  YORVA_WIDE(simd, avx2::add_grey(dst, src, n, f), sse2::add_grey(dst + i, src + i, n - i, f));
+  for (; i < n; ++i) dst[i] = add_px(src[i] * 0x010101u, dst[i], f);
+}
+
 void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f) {
   simd = usable_simd(simd);
   int i = 0;
@@ -379,12 +507,13 @@ void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, Ru
 }
 
 void fill_blend(Simd simd, std::uint32_t* dst, int n, std::uint32_t pre, std::uint32_t inv) {
-  if (inv == 0) {  // opaque: the colour itself
-    std::fill_n(dst, n, pre);
-    return;
-  }
   simd = usable_simd(simd);
   int i = 0;
+  if (inv == 0) {  // opaque: the colour itself
+    YORVA_WIDE(simd, avx2::fill_solid(dst, n, pre), sse2::fill_solid(dst + i, n - i, pre));
+    std::fill(dst + i, dst + n, pre);
+    return;
+  }
   YORVA_WIDE(simd, avx2::fill_blend(dst, n, pre, inv), sse2::fill_blend(dst + i, n - i, pre, inv));
   for (; i < n; ++i) dst[i] = fill_blend_px(dst[i], pre, inv);
 }
@@ -410,11 +539,33 @@ void fill_and(Simd simd, std::uint32_t* dst, int n, std::uint32_t mask) {
   for (; i < n; ++i) dst[i] &= mask;
 }
 
-void add_indexed(Simd simd, std::uint32_t* dst, int n, const std::uint32_t* shade, const int* index) {
+// Every width takes pixel i's offset as x0 + i, rounded once (i itself is exact as a float).
+void disc_steps(Simd simd, int* steps, int n, DiscRow row) {
   simd = usable_simd(simd);
   int i = 0;
-  YORVA_WIDE(simd, avx2::add_indexed(dst, n, shade, index), sse2::add_indexed(dst + i, n - i, shade, index + i));
-  for (; i < n; ++i) dst[i] = fill_add_px(dst[i], shade[index[i]]);
+  YORVA_WIDE(simd, avx2::disc_steps(steps, n, row), sse2::disc_steps(steps, i, n, row));
+  for (; i < n; ++i) steps[i] = disc_step(row, i);
+}
+
+void add_disc(Simd simd, std::uint32_t* dst, int n, DiscRow row, const std::uint32_t* shade) {
+  simd = usable_simd(simd);
+  int i = 0;
+  YORVA_WIDE(simd, avx2::add_disc(dst, n, row, shade), sse2::add_disc(dst, i, n, row, shade));
+  for (; i < n; ++i) dst[i] = fill_add_px(dst[i], shade[disc_step(row, i)]);
+}
+
+void disc_shades(Simd simd, std::uint32_t* out, int n, DiscRow row, const std::uint32_t* shade) {
+  simd = usable_simd(simd);
+  int i = 0;
+  YORVA_WIDE(simd, avx2::disc_shades(out, n, row, shade), sse2::disc_shades(out, i, n, row, shade));
+  for (; i < n; ++i) out[i] = shade[disc_step(row, i)];
+}
+
+void add_pixels(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n) {
+  simd = usable_simd(simd);
+  int i = 0;
+  YORVA_WIDE(simd, avx2::add_pixels(dst, src, n), sse2::add_pixels(dst + i, src + i, n - i));
+  for (; i < n; ++i) dst[i] = fill_add_px(dst[i], src[i] & 0x00FFFFFFu);
 }
 
 #undef YORVA_WIDE

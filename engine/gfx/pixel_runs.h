@@ -35,12 +35,21 @@ inline int largest_silent_channel(std::uint32_t f) {
   return s > 255 ? 255 : static_cast<int>(s);
 }
 
+// One row of a shaded disc: pixel i's step is its distance from the centre,
+// sqrt((x0 + i)^2 + dy2), times per_px, rounded down and held within [0, top].
+struct DiscRow {
+  float x0 = 0, dy2 = 0, per_px = 0;
+  int top = 0;
+};
+
 namespace runs {
 
 // src (0xAARRGGBB, straight alpha) times the tint, blended over dst as SDL's blend mode.
 void blend(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, Tint tint);
 // dst plus src (0x00RRGGBB, premultiplied) times f per channel, held at 255; dst's alpha stays.
 void add(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f);
+// As add, for a grey picture: src holds each pixel's one channel (its colour that byte thrice).
+void add_grey(Simd simd, std::uint32_t* dst, const std::uint8_t* src, int n, RunFactors f);
 // dst times one minus src (premultiplied) times f per channel, both steps rounded; dst's alpha stays.
 void subtract(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n, RunFactors f);
 
@@ -53,8 +62,13 @@ void fill_add(Simd simd, std::uint32_t* dst, int n, std::uint32_t pre);
 void fill_multiply(Simd simd, std::uint32_t* dst, int n, std::uint32_t c);
 // dst & mask: a multiplication whose every channel is 0 or 255.
 void fill_and(Simd simd, std::uint32_t* dst, int n, std::uint32_t mask);
-// dst plus shade[index[i]] per channel, held at 255 (a shaded disc's row).
-void add_indexed(Simd simd, std::uint32_t* dst, int n, const std::uint32_t* shade, const int* index);
+void disc_steps(Simd simd, int* steps, int n, DiscRow row);
+// dst plus shade[step] per channel, held at 255; dst's alpha stays (shade's top byte is 0).
+void add_disc(Simd simd, std::uint32_t* dst, int n, DiscRow row, const std::uint32_t* shade);
+// out[i] = shade[step of pixel i].
+void disc_shades(Simd simd, std::uint32_t* out, int n, DiscRow row, const std::uint32_t* shade);
+// dst plus src per colour channel, held at 255; dst's alpha stays.
+void add_pixels(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n);
 
 }  // namespace runs
 

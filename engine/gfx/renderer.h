@@ -113,6 +113,14 @@ class Renderer {
     (void)rgba, (void)width, (void)height;
     return false;
   }
+  // Copies of one upright sprite frame tiling an area, as a tiled background layer draws them:
+  // the first with its top-left corner at (x, y), the next ones step_x to the right until one
+  // would start at or right of `right`, rows of them step_y apart until `bottom` (the current
+  // space; steps as drawn, xscale and yscale positive). The same as drawing each copy with
+  // draw_sprite, row after row, which is what this default does.
+  virtual void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y,
+                                 double right, double bottom, double xscale, double yscale, Color blend,
+                                 double alpha);
   // A display reset: window size, full screen, minimum size, antialiasing and vertical sync
   // as the configuration now says (the platform's display hook calls it).
   virtual void apply_display(const DisplayConfig& config) { (void)config; }

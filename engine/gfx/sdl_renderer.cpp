@@ -315,6 +315,57 @@ class SdlRenderer final : public Renderer {
     }
   }
 
+  // A tiled layer in software: each row of copies drawn screen row by screen row across the
+  // screen. Copy by copy, every copy's rows step down the frame a full line apart, and after the
+  // clear that is a miss in the cache for nearly every row of every copy (a layer at a wide zoom
+  // is hundreds of copies); across the row the frame is read in order. The copies land on the
+  // pixels draw_sprite puts them on.
+  void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y, double right,
+                         double bottom, double xscale, double yscale, Color blend, double alpha) override {
+    if (!software_ || sprite < 0 || sprite >= sprites_.count() || !(step_x > 0) || !(step_y > 0)) {
+      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      return;
+    }
+    const SpriteInfo& s = sprites_.info(sprite);
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    const double ax = xscale * sx_, ay = yscale * sy_;
+    if (alpha <= 0 || !(ax > 0) || !(ay > 0) || !std::isfinite(ax) || !std::isfinite(ay)) {
+      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      return;
+    }
+    const int n = std::max(1, s.frames);
+    const double ff = std::isfinite(frame) ? std::floor(frame) : 0.0;
+    int f = static_cast<int>(std::fmod(ff, static_cast<double>(n)));
+    if (f < 0) f += n;
+    const FrameLook* look = frame_look(sprite, f);
+    const int lw = static_cast<int>(std::lround(static_cast<float>(s.width * ax)));
+    const int lh = static_cast<int>(std::lround(static_cast<float>(s.height * ay)));
+    const SpriteLevel* level = look && !look->uniform ? levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_) : nullptr;
+    Target t;
+    // Until the size has its own level (and for one-colour frames), copy by copy.
+    if (!level || level->width() != lw || level->height() != lh || !software_target(t)) {
+      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      return;
+    }
+    const Tint tint{static_cast<std::uint8_t>(color_red(blend)), static_cast<std::uint8_t>(color_green(blend)),
+                    static_cast<std::uint8_t>(color_blue(blend)), to_byte(alpha * 255)};
+    const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
+                          : blend_ == BlendMode::Additive  ? CopyMode::Add
+                                                           : CopyMode::Over;
+    // Where draw_sprite would put each column's and each row's copies.
+    const double ox = s.origin_x * ax, oy = s.origin_y * ay;
+    tile_xs_.clear();
+    for (double tx = x; tx < right; tx += step_x) {
+      const float left = static_cast<float>(dx(tx + s.origin_x * xscale) - ox);
+      tile_xs_.push_back(static_cast<int>(std::clamp(std::floor(left + 0.5), -1e8, 1e8)));
+    }
+    for (double ty = y; ty < bottom; ty += step_y) {
+      const float top = static_cast<float>(dy(ty + s.origin_y * yscale) - oy);
+      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), static_cast<int>(std::clamp(std::floor(top + 0.5), -1e8, 1e8)),
+                    tint, mode);
+    }
+  }
+
   // ---- shapes -----------------------------------------------------------------------------
   void draw_rect(double x1, double y1, double x2, double y2, bool outline) override {
     draw_rect_color(x1, y1, x2, y2, color_, alpha_, outline);
@@ -977,6 +1028,7 @@ class SdlRenderer final : public Renderer {
   long frame_no_ = 0;
   LevelCache levels_;
   BandDrawer bands_;  // after levels_: it goes first
+  std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
 
   double vx_ = 0, vy_ = 0, sx_ = 1, sy_ = 1;
   BlendMode blend_ = BlendMode::Normal;

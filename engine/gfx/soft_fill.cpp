@@ -5,10 +5,6 @@
 
 #include "engine/gfx/pixel_runs.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine::gfx_detail {
 
 namespace {
@@ -113,50 +109,74 @@ void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillCol
 
   const double r2 = r * r;
   const float per_px = static_cast<float>(kSteps / r);
-  for (int y = y0; y <= y1; ++y) {
+  // Row y's pixels inside the disc and their steps.
+  struct RowAt {
+    int xl, xr;
+    DiscRow steps;
+  };
+  auto row_at = [&](int y, RowAt& out) {
     const double dy = y + 0.5 - cy;
     const double half = std::sqrt(std::max(0.0, r2 - dy * dy));
     // Pixels whose centres lie inside: x + 0.5 within cx -+ half.
-    const int xl = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
-    const int xr = std::min(t.width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
-    if (xl > xr) continue;
-    const int n = xr - xl + 1;
-    index_.resize(static_cast<size_t>(n) + 4);
-    const float fdy2 = static_cast<float>(dy * dy), fx0 = static_cast<float>(xl + 0.5 - cx);
-    int i = 0;
-#if defined(__SSE2__)
-    {
-      const __m128i top = _mm_set1_epi32(kSteps - 1);
-      const __m128 k = _mm_set1_ps(per_px), dy2 = _mm_set1_ps(fdy2);
-      __m128 dx = _mm_setr_ps(fx0, fx0 + 1, fx0 + 2, fx0 + 3);
-      const __m128 four = _mm_set1_ps(4);
-      for (; i + 4 <= n; i += 4) {
-        const __m128 d = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2)), k);
-        __m128i s = _mm_cvttps_epi32(d);
-        // min(s, top) without SSE4.1
-        const __m128i over = _mm_cmpgt_epi32(s, top);
-        s = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(index_.data() + i), s);
-        dx = _mm_add_ps(dx, four);
+    out.xl = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
+    out.xr = std::min(t.width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+    out.steps = DiscRow{static_cast<float>(out.xl + 0.5 - cx), static_cast<float>(dy * dy), per_px, kSteps - 1};
+    return out.xl <= out.xr;
+  };
+  const Simd simd = best_simd();
+  const std::uint32_t* sh = shade_.data();
+  if (mode == FillMode::Add) {
+    // A disc centred on a pixel's edge or middle is the same above and below its centre, and
+    // left and right of it: each pair of rows takes the shades found once, each row's right
+    // half its left half's. Only rows and pixels whose steps are exactly equal are shared.
+    paired_.assign(static_cast<size_t>(y1 - y0 + 1), 0);
+    for (int y = y0; y <= y1; ++y) {
+      if (paired_[y - y0]) continue;
+      RowAt row{};
+      if (!row_at(y, row)) continue;
+      const int n = row.xr - row.xl + 1;
+      std::uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.pitch + row.xl;
+      const double mirror = 2 * cy - 1 - y;
+      RowAt twin{};
+      const bool paired = mirror > y && mirror <= y1 && mirror == std::floor(mirror) &&
+                          row_at(static_cast<int>(mirror), twin) && twin.xl == row.xl && twin.xr == row.xr &&
+                          twin.steps.dy2 == row.steps.dy2 && twin.steps.x0 == row.steps.x0;
+      // Pixel i and pixel n - 1 - i lie as far from the centre when every offset x0 + i is exact.
+      const float x0 = row.steps.x0;
+      const bool mirrored = std::fabs(x0) < 1 << 20 && x0 * 2 == std::floor(x0 * 2) && x0 + static_cast<float>(n - 1) == -x0;
+      if (!paired && !mirrored) {
+        runs::add_disc(simd, dst, n, row.steps, sh);
+        continue;
+      }
+      row_shades_.resize(static_cast<size_t>(n));
+      std::uint32_t* shades = row_shades_.data();
+      const int found = mirrored ? (n + 1) / 2 : n;
+      runs::disc_shades(simd, shades, found, row.steps, sh);
+      for (int i = found; i < n; ++i) shades[i] = shades[n - 1 - i];
+      runs::add_pixels(simd, dst, shades, n);
+      if (paired) {
+        const int m = static_cast<int>(mirror);
+        runs::add_pixels(simd, t.pixels + static_cast<size_t>(m) * t.pitch + row.xl, shades, n);
+        paired_[m - y0] = 1;
       }
     }
-#endif
-    for (; i < n; ++i) {
-      const float dx = fx0 + static_cast<float>(i);
-      index_[i] = std::min(kSteps - 1, static_cast<int>(std::sqrt(dx * dx + fdy2) * per_px));
-    }
-
-    std::uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.pitch + xl;
-    const std::uint32_t* sh = shade_.data();
+    return;
+  }
+  for (int y = y0; y <= y1; ++y) {
+    RowAt row{};
+    if (!row_at(y, row)) continue;
+    const int n = row.xr - row.xl + 1;
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.pitch + row.xl;
+    index_.resize(static_cast<size_t>(n));
+    runs::disc_steps(simd, index_.data(), n, row.steps);
     const int* idx = index_.data();
-    i = 0;
     switch (mode) {
-      case FillMode::Add: runs::add_indexed(best_simd(), dst, n, sh, idx); break;
+      case FillMode::Add: break;
       case FillMode::Blend:
-        for (; i < n; ++i) dst[i] = blend_one(dst[i], sh[idx[i]], inv[idx[i]]);
+        for (int i = 0; i < n; ++i) dst[i] = blend_one(dst[i], sh[idx[i]], inv[idx[i]]);
         break;
       case FillMode::Multiply:
-        for (; i < n; ++i) dst[i] = multiply_one(dst[i], sh[idx[i]]);
+        for (int i = 0; i < n; ++i) dst[i] = multiply_one(dst[i], sh[idx[i]]);
         break;
     }
   }

@@ -39,6 +39,8 @@ class GradientDisc {
   static constexpr int kSteps = 1024;  // shades from centre to rim
   std::vector<std::uint32_t> shade_;   // per step, what the mode needs (see the .cpp)
   std::vector<int> index_;             // one row's steps
+  std::vector<std::uint32_t> row_shades_;  // one row's shades, for its twin below the centre too
+  std::vector<std::uint8_t> paired_;       // rows already drawn as the twin of one above
 };
 
 }  // namespace engine::gfx_detail

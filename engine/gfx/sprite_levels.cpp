@@ -32,17 +32,46 @@ SpriteLevel::SpriteLevel(const unsigned char* rgba, int width, int height)
   for (int y = 0; y < h_; ++y) {
     rows_.push_back(static_cast<std::uint32_t>(runs_.size()));
     const std::uint32_t* row = px_.data() + static_cast<size_t>(y) * w_;
+    auto alpha = [row](int x) { return row[x] >> 24; };
     int x = 0;
     while (x < w_) {
-      const std::uint32_t a = row[x] >> 24;
-      if (a == 0) {
+      if (alpha(x) == 0) {
         ++x;
         continue;
       }
-      const bool opaque = a == 255;
+      // A stretch of visible pixels, short transparent gaps included: copying a transparent
+      // pixel, or blending an opaque one, gives what skipping it or copying it would, so one
+      // long run serves where many short ones would go a pixel at a time.
       const int start = x;
-      while (x < w_ && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
-      runs_.push_back(Run{start, x - start, opaque});
+      int end = x;
+      while (x < w_) {
+        if (alpha(x) != 0) {
+          end = ++x;
+          continue;
+        }
+        int gap = x;
+        while (gap < w_ && alpha(gap) == 0 && gap - x < kLongGap) ++gap;
+        if (gap == w_ || alpha(gap) == 0) break;
+        x = gap;
+      }
+      // Only long opaque stretches are copied as they are; the rest is blended.
+      int from = start;
+      for (int i = start; i < end;) {
+        if (alpha(i) != 255) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < end && alpha(j) == 255) ++j;
+        if (j - i >= kLongOpaque) {
+          if (i > from) runs_.push_back(Run{from, i - from, false});
+          runs_.push_back(Run{i, j - i, true});
+          from = j;
+        }
+        i = j;
+      }
+      if (end > from) runs_.push_back(Run{from, end - from, false});
+      x = end;
     }
   }
   rows_.push_back(static_cast<std::uint32_t>(runs_.size()));
@@ -135,6 +164,15 @@ void SpriteLevel::premultiply() const {
     const std::uint32_t p = px_[i], al = p >> 24;
     premultiplied_[i] = div255(((p >> 16) & 255) * al) << 16 | div255(((p >> 8) & 255) * al) << 8 | div255((p & 255) * al);
   }
+  // A grey picture (the vignette's ramp) is added from one byte a pixel: a quarter of the
+  // memory to read, and small enough to stay in the processor's cache from frame to frame.
+  const bool grey = std::all_of(premultiplied_.begin(), premultiplied_.end(), [](std::uint32_t p) {
+    return (p & 255) * 0x010101u == p;
+  });
+  if (grey) {
+    grey_.resize(premultiplied_.size());
+    for (size_t i = 0; i < grey_.size(); ++i) grey_[i] = static_cast<std::uint8_t>(premultiplied_[i]);
+  }
   // Each block's brightest channel, for the additive copy to pass over what a faint tint
   // leaves unchanged.
   const int per_row = (w_ + kPeakBlock - 1) / kPeakBlock;
@@ -166,7 +204,8 @@ void SpriteLevel::add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFac
       continue;
     }
     while (end < b && peak[end / kPeakBlock] > silent) end = std::min(b, end + kPeakBlock);
-    runs::add(simd, dst + i, src + i, end - i, f);
+    if (!grey_.empty()) runs::add_grey(simd, dst + i, grey_.data() + static_cast<size_t>(row) * w_ + i, end - i, f);
+    else runs::add(simd, dst + i, src + i, end - i, f);
     i = end;
   }
 }
@@ -301,6 +340,38 @@ void LevelCache::make_room(size_t needed) {
     }
     levels_.erase(it);
     order_.pop_back();
+  }
+}
+
+void SpriteLevel::draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const {
+  if (!t.pixels || tint.a == 0 || count == 0) return;
+  if (mode == CopyMode::Subtract && (tint.r | tint.g | tint.b) == 0) return;
+  const int row0 = std::max(0, -y), row1 = std::min(h_, t.height - y);
+  if (row0 >= row1) return;
+  if (mode != CopyMode::Over) premultiply();
+  const bool plain = tint.plain();
+  for (int row = row0; row < row1; ++row) {
+    std::uint32_t* line = t.pixels + static_cast<size_t>(row + y) * t.pitch;
+    const size_t at = static_cast<size_t>(row) * w_;
+    for (size_t i = 0; i < count; ++i) {
+      const int x = xs[i];
+      const int col0 = std::max(0, -x), col1 = std::min(w_, t.width - x);
+      if (col0 >= col1) continue;
+      std::uint32_t* dst = line + x;
+      for (std::uint32_t k = rows_[row]; k < rows_[row + 1]; ++k) {
+        const Run& run = runs_[k];
+        const int a = std::max(run.x, col0), b = std::min(run.x + run.length, col1);
+        if (a >= b) continue;
+        switch (mode) {
+          case CopyMode::Add: add_run(dst, a, b, premultiplied_.data() + at, tint); break;
+          case CopyMode::Subtract: subtract_run(dst, a, b, premultiplied_.data() + at, tint); break;
+          case CopyMode::Over:
+            if (run.opaque && plain) std::memcpy(dst + a, px_.data() + at + a, static_cast<size_t>(b - a) * 4);
+            else blend_run(dst, a, b, px_.data() + at, tint);
+            break;
+        }
+      }
+    }
   }
 }
 

@@ -62,6 +62,10 @@ class SpriteLevel {
   // Any of the three copies stretched to w x h, each screen pixel showing the level's nearest
   // (for sizes close to the level's own, while a zoom goes on).
   void draw_stretched(const Target& t, int x, int y, int w, int h, Tint tint, CopyMode mode) const;
+  // Copies side by side, each with its top-left corner at (xs[i], y), drawn screen row by screen
+  // row across all of them: the picture of drawing them one after another (a later copy over an
+  // earlier one), in one sweep down the target instead of one per copy.
+  void draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const;
   // Makes the premultiplied copy the additive and subtractive copies read (once; they make it
   // themselves when first drawn, so a level drawn from several threads has it made first).
   void premultiply() const;
@@ -73,6 +77,9 @@ class SpriteLevel {
   };
   int w_, h_;
   static constexpr int kPeakBlock = 32;  // pixels of a row whose brightest channel is kept
+  // A row's runs end at transparent gaps of this many pixels; opaque stretches this long are
+  // copied as they are (shorter ones are blended with their neighbours).
+  static constexpr int kLongGap = 8, kLongOpaque = 16;
   void add_unsilent(std::uint32_t* dst, int a, int b, int row, RunFactors f, int silent) const;
   void add_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
   void subtract_run(std::uint32_t* dst, int a, int b, const std::uint32_t* src, Tint tint) const;
@@ -80,6 +87,7 @@ class SpriteLevel {
 
   std::vector<std::uint32_t> px_;   // 0xAARRGGBB, straight alpha
   mutable std::vector<std::uint32_t> premultiplied_;  // 0x00RRGGBB times alpha, made when first added
+  mutable std::vector<std::uint8_t> grey_;  // for a grey picture: its premultiplied channel, one byte a pixel
   mutable std::vector<std::uint8_t> peaks_;  // per row, each block's brightest premultiplied channel
   std::vector<Run> runs_;           // the visible runs, row after row
   std::vector<std::uint32_t> rows_;  // index of each row's first run, and one past the last
