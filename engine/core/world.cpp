@@ -472,8 +472,11 @@ void World::draw() {
   view_.port_h = g.display_height();
   g.set_view(view_.transform());
   g.set_blend(BlendMode::Normal);
+  // A layer whose opacity rounds to one level of 255 or none moves no pixel by more than one
+  // level: it is not drawn (the story intro holds its layers at the hidden hero's 0.005).
+  constexpr double kFaintestDrawnLayer = 1.5 / 255;
   for (const BackgroundLayer& b : backgrounds_) {
-    if (!b.visible || b.alpha <= 0) continue;
+    if (!b.visible || b.alpha < kFaintestDrawnLayer) continue;
     const double ox = view_.x * (1 - b.parallax) + b.x, oy = view_.y * (1 - b.parallax) + b.y;
     const int spr = b.sprite.empty() ? -1 : sprite(b.sprite);
     if (spr < 0) {
