@@ -281,6 +281,11 @@ int disc_shades(std::uint32_t* out, int first, int n, const DiscRow& row, const 
   }
   return i - first;
 }
+int mirror_tail(std::uint32_t* out, int n, int from) {
+  int i = from;
+  for (; i + 4 <= n; i += 4) store(out + i, _mm_shuffle_epi32(load(out + n - 4 - i), 0x1B));
+  return i - from;
+}
 int add_pixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
@@ -441,6 +446,12 @@ YORVA_AVX2 int disc_shades(std::uint32_t* out, int n, const DiscRow& row, const 
     store(out + i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(shade), disc_steps8(at, x0, dy2, k, top), 4));
   return i;
 }
+YORVA_AVX2 int mirror_tail(std::uint32_t* out, int n, int from) {
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = from;
+  for (; i + 8 <= n; i += 8) store(out + i, _mm256_permutevar8x32_epi32(load(out + n - 8 - i), reverse));
+  return i - from;
+}
 YORVA_AVX2 int add_pixels(std::uint32_t* dst, const std::uint32_t* src, int n) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
   int i = 0;
@@ -560,6 +571,13 @@ void disc_shades(Simd simd, std::uint32_t* out, int n, DiscRow row, const std::u
   int i = 0;
   YORVA_WIDE(simd, avx2::disc_shades(out, n, row, shade), sse2::disc_shades(out, i, n, row, shade));
   for (; i < n; ++i) out[i] = shade[disc_step(row, i)];
+}
+
+void mirror_tail(Simd simd, std::uint32_t* out, int n, int from) {
+  simd = usable_simd(simd);
+  int i = from;
+  YORVA_WIDE(simd, avx2::mirror_tail(out, n, from), sse2::mirror_tail(out, n, i));
+  for (; i < n; ++i) out[i] = out[n - 1 - i];
 }
 
 void add_pixels(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n) {

@@ -67,6 +67,9 @@ void disc_steps(Simd simd, int* steps, int n, DiscRow row);
 void add_disc(Simd simd, std::uint32_t* dst, int n, DiscRow row, const std::uint32_t* shade);
 // out[i] = shade[step of pixel i].
 void disc_shades(Simd simd, std::uint32_t* out, int n, DiscRow row, const std::uint32_t* shade);
+// out[i] = out[n - 1 - i] for i in [from, n), from at least half of n: a row's right half made
+// the mirror of its left.
+void mirror_tail(Simd simd, std::uint32_t* out, int n, int from);
 // dst plus src per colour channel, held at 255; dst's alpha stays.
 void add_pixels(Simd simd, std::uint32_t* dst, const std::uint32_t* src, int n);
 

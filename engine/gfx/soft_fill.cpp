@@ -152,7 +152,7 @@ void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillCol
       std::uint32_t* shades = row_shades_.data();
       const int found = mirrored ? (n + 1) / 2 : n;
       runs::disc_shades(simd, shades, found, row.steps, sh);
-      for (int i = found; i < n; ++i) shades[i] = shades[n - 1 - i];
+      runs::mirror_tail(simd, shades, n, found);
       runs::add_pixels(simd, dst, shades, n);
       if (paired) {
         const int m = static_cast<int>(mirror);

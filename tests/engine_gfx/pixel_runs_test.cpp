@@ -98,6 +98,9 @@ TEST(PixelRuns, EveryWidthGivesThePlainLoopsBytes) {
                          gd::runs::add_disc(s, d, n, row, shade);
                        }, true});
   }
+  kernels.push_back({"mirrored", [](Simd s, std::uint32_t* d, const std::uint32_t*, int n) {
+                       gd::runs::mirror_tail(s, d, n, (n + 1) / 2);
+                     }, false});
   const int lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 37, 48};
   std::uint32_t seed = 1;
   for (const Kernel& k : kernels) {
