@@ -5,7 +5,7 @@
 // window's fallback). BM_RoomDrawnWindow: a real window through SDL's own renderer, skipped
 // without a display (under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" ./build/yorva_bench).
 // BM_RoomDrawnThreads: as BM_RoomDrawn with the frame shared by the threads a window would use
-// (the machine's cores less one, at most six; YORVA_DRAW_THREADS=N picks another count).
+// (the machine's cores less one, at most four; YORVA_DRAW_THREADS=N picks another count).
 // Compare with BM_RoomFrame's logic figures in frame_bench.cpp.
 #include <algorithm>
 #include <chrono>
@@ -81,7 +81,7 @@ void play_to_busiest(engine::Runner& runner, engine::ScriptedInput& input) {
 // The threads a window draws with here (0: as the renderer picks).
 int window_threads() {
   if (const char* n = std::getenv("YORVA_DRAW_THREADS")) return std::max(0, std::atoi(n));
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 6);
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
 }
 
 std::unique_ptr<engine::Runner> busy_room(const char* room, bool window, int draw_threads = 0) {

@@ -471,6 +471,7 @@ namespace runs {
 #else
 #define YORVA_WIDE(simd, call_avx2, call_sse2) \
   do {                                         \
+    (void)(simd);                              \
   } while (0)
 #endif
 

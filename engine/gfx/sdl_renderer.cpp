@@ -34,7 +34,7 @@ constexpr size_t kTintedSubCacheSize = 64;  // subtractive sprite textures for a
 constexpr int kSubLevels = 255;             // steps of a subtractive tint's strength per channel
 constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in software
 constexpr double kTurnedAsTrianglesPx = 256 * 256;  // turned copies up to this size as triangles
-constexpr int kWindowDrawThreads = 6;       // at most, in a window, when the count is left to us
+constexpr int kWindowDrawThreads = 4;       // at most, in a window, when the count is left to us
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
