@@ -223,6 +223,20 @@ void BandDrawer::across(const SpriteLevel& level, const int* xs, size_t count, i
   if (cmds_.size() == before) xs_.resize(cmd.first);  // nothing of it on the frame
 }
 
+void BandDrawer::turned(const SpriteLevel& level, const Turn& turn, Tint tint, CopyMode mode) {
+  if (mode != CopyMode::Over) level.premultiply();
+  Cmd cmd{};
+  cmd.kind = Kind::Turned;
+  cmd.copy = mode;
+  cmd.tint = tint;
+  cmd.level = &level;
+  cmd.turn = turn;
+  SpriteLevel::turned_rows(turn, cmd.top, cmd.bottom);
+  cmd.bottom = std::min(cmd.bottom, target_.height);
+  const double side = std::max(turn.w, turn.h);
+  push(cmd, static_cast<long>(std::min(side * side * 2, 1e9)));
+}
+
 void BandDrawer::draw_band(int band_top, int band_bottom, Scratch& scratch) const {
   const Target t{target_.pixels + static_cast<size_t>(band_top) * target_.pitch, target_.pitch, target_.width,
                  band_bottom - band_top};
@@ -249,6 +263,12 @@ void BandDrawer::draw_band(int band_top, int band_bottom, Scratch& scratch) cons
       case Kind::Disc: scratch.disc.draw(t, c.cx, c.cy - band_top, c.r, c.c1, c.c2, c.fill); break;
       case Kind::Level: c.level->draw_stretched(t, c.x, c.y - band_top, c.w, c.h, c.tint, c.copy); break;
       case Kind::Across: c.level->draw_across(t, xs_.data() + c.first, c.count, c.y - band_top, c.tint, c.copy); break;
+      case Kind::Turned: {
+        Turn k = c.turn;
+        k.py -= band_top;
+        c.level->draw_turned(t, k, c.tint, c.copy);
+        break;
+      }
     }
   }
 }

@@ -71,6 +71,8 @@ class BandDrawer {
   void level(const SpriteLevel& level, int x, int y, int w, int h, Tint tint, CopyMode mode);
   // Copies of `level` side by side at (xs[i], y), drawn as SpriteLevel::draw_across does.
   void across(const SpriteLevel& level, const int* xs, size_t count, int y, Tint tint, CopyMode mode);
+  // A turned copy of `level`, as SpriteLevel::draw_turned draws it.
+  void turned(const SpriteLevel& level, const Turn& turn, Tint tint, CopyMode mode);
 
   bool empty() const { return cmds_.empty(); }
   size_t pending() const { return cmds_.size(); }
@@ -80,7 +82,7 @@ class BandDrawer {
   long replays() const { return replays_; }
 
  private:
-  enum class Kind : std::uint8_t { Box, Spans, Disc, Level, Across };
+  enum class Kind : std::uint8_t { Box, Spans, Disc, Level, Across, Turned };
   struct Cmd {
     Kind kind;
     FillMode fill;
@@ -92,6 +94,7 @@ class BandDrawer {
     double cx, cy, r;
     const SpriteLevel* level;
     size_t first, count;  // its spans in spans_ (its copies' edges in xs_)
+    Turn turn;
   };
   struct Scratch {
     GradientDisc disc;

@@ -284,6 +284,30 @@ class SdlRenderer final : public Renderer {
       }
     }
 
+    // Turned and mirrored copies in software too: SDL turns the whole picture through new
+    // surfaces, or as triangles with a call and a barrier each; the painted level is picked
+    // pixel by pixel under the turn.
+    if (software_ && (turn != 0 || flip != 0)) {
+      const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
+      if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
+        Target t;
+        if (software_target(t)) {
+          const double a = -turn * kPi / 180.0;
+          Turn k;
+          k.px = dst.x + ox, k.py = dst.y + oy;
+          k.ox = ox, k.oy = oy;
+          k.w = dst.w, k.h = dst.h;
+          k.cos_a = std::cos(a), k.sin_a = std::sin(a);
+          k.flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0, k.flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
+          const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
+                                : blend_ == BlendMode::Additive  ? CopyMode::Add
+                                                                 : CopyMode::Over;
+          bands_.turned(*level, k, tint, mode);
+          return;
+        }
+      }
+    }
+
     SDL_Texture* tex = nullptr;
     if (blend_ == BlendMode::Subtractive) {
       tex = sub_texture(sprite, f, sub_key(blend, alpha));

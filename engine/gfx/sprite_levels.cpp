@@ -375,6 +375,65 @@ void SpriteLevel::draw_across(const Target& t, const int* xs, size_t count, int 
   }
 }
 
+void SpriteLevel::turned_rows(const Turn& k, int& top, int& bottom) {
+  double lo = 1e18, hi = -1e18;
+  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {k.w, 0.0}, {k.w, k.h}, {0.0, k.h}}) {
+    const double y = k.py + k.sin_a * (cx - k.ox) + k.cos_a * (cy - k.oy);
+    lo = std::min(lo, y), hi = std::max(hi, y);
+  }
+  top = static_cast<int>(std::clamp(std::floor(lo) - 1, -1e9, 1e9));
+  bottom = static_cast<int>(std::clamp(std::ceil(hi) + 1, -1e9, 1e9));
+}
+
+void SpriteLevel::draw_turned(const Target& t, const Turn& k, Tint tint, CopyMode mode) const {
+  if (!t.pixels || tint.a == 0 || w_ <= 0 || h_ <= 0 || !(k.w > 0) || !(k.h > 0)) return;
+  if (mode == CopyMode::Subtract && (tint.r | tint.g | tint.b) == 0) return;
+  if (!std::isfinite(k.px) || !std::isfinite(k.py) || !std::isfinite(k.cos_a) || !std::isfinite(k.sin_a)) return;
+  int top = 0, bottom = 0;
+  turned_rows(k, top, bottom);
+  const int row0 = std::max(0, top), row1 = std::min(t.height, bottom);
+  if (row0 >= row1) return;
+  double left = 1e18, right = -1e18;
+  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {k.w, 0.0}, {k.w, k.h}, {0.0, k.h}}) {
+    const double x = k.px + k.cos_a * (cx - k.ox) - k.sin_a * (cy - k.oy);
+    left = std::min(left, x), right = std::max(right, x);
+  }
+  const int col0 = static_cast<int>(std::clamp(std::floor(left) - 1, 0.0, static_cast<double>(t.width)));
+  const int col1 = static_cast<int>(std::clamp(std::ceil(right) + 1, 0.0, static_cast<double>(t.width)));
+  if (col0 >= col1) return;
+  if (mode != CopyMode::Over) premultiply();
+  const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();
+  thread_local std::vector<std::uint32_t> picked;
+  if (picked.size() < static_cast<size_t>(t.width)) picked.resize(static_cast<size_t>(t.width));
+  std::uint32_t* row_px = picked.data();
+  const double ku = w_ / k.w, kv = h_ / k.h;
+  for (int row = row0; row < row1; ++row) {
+    // The upright copy's point under each pixel centre of the row, a step of (cos, -sin) a pixel.
+    const double dy = row + 0.5 - k.py, dx0 = col0 + 0.5 - k.px;
+    double ux = k.ox + k.cos_a * dx0 + k.sin_a * dy, uy = k.oy - k.sin_a * dx0 + k.cos_a * dy;
+    int a = -1, b = -1;
+    for (int x = col0; x < col1; ++x, ux += k.cos_a, uy -= k.sin_a) {
+      if (ux < 0 || uy < 0 || ux >= k.w || uy >= k.h) {
+        row_px[x] = 0;
+        continue;
+      }
+      int u = std::min(w_ - 1, static_cast<int>(ux * ku)), v = std::min(h_ - 1, static_cast<int>(uy * kv));
+      if (k.flip_x) u = w_ - 1 - u;
+      if (k.flip_y) v = h_ - 1 - v;
+      row_px[x] = base[static_cast<size_t>(v) * w_ + u];
+      if (a < 0) a = x;
+      b = x + 1;
+    }
+    if (a < 0) continue;
+    std::uint32_t* dst = t.pixels + static_cast<size_t>(row) * t.pitch;
+    switch (mode) {
+      case CopyMode::Add: add_run(dst, a, b, row_px, tint); break;
+      case CopyMode::Subtract: subtract_run(dst, a, b, row_px, tint); break;
+      case CopyMode::Over: blend_run(dst, a, b, row_px, tint); break;
+    }
+  }
+}
+
 void LevelCache::clear() {
   if (on_release_ && !levels_.empty()) on_release_();
   levels_.clear();

@@ -44,6 +44,16 @@ struct Target {
 
 enum class CopyMode { Over, Add, Subtract };
 
+// Where a turned (or mirrored) copy lands: target = pivot + R (upright - origin), R turning by
+// the angle whose cosine and sine are given (clockwise on the screen for a positive sine).
+struct Turn {
+  double px = 0, py = 0;  // the pivot on the target, pixels
+  double ox = 0, oy = 0;  // the pivot in the upright copy, pixels from its top-left corner
+  double w = 0, h = 0;    // the upright copy's size on the target
+  double cos_a = 1, sin_a = 0;
+  bool flip_x = false, flip_y = false;  // mirrored before it is turned
+};
+
 struct RunFactors;  // engine/gfx/pixel_runs.h
 
 class SpriteLevel {
@@ -66,6 +76,11 @@ class SpriteLevel {
   // row across all of them: the picture of drawing them one after another (a later copy over an
   // earlier one), in one sweep down the target instead of one per copy.
   void draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const;
+  // A copy turned (and mirrored) as `turn` says, each target pixel showing the level's pixel
+  // nearest to the point its centre comes from.
+  void draw_turned(const Target& t, const Turn& turn, Tint tint, CopyMode mode) const;
+  // The target rows [top, bottom) a turned copy may touch.
+  static void turned_rows(const Turn& turn, int& top, int& bottom);
   // Makes the premultiplied copy the additive and subtractive copies read (once; they make it
   // themselves when first drawn, so a level drawn from several threads has it made first).
   void premultiply() const;
