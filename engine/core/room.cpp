@@ -159,7 +159,8 @@ RoomData parse_room(const nlohmann::json& j, const std::string& file) {
         if (!l["sprite"].is_string()) fail(file, where, "\"sprite\" must be a text");
         b.sprite = l["sprite"].get<std::string>();
       }
-      b.color = color(l, "color", b.color, file, where);
+      // A picture is drawn as painted unless the room tints it; a flat layer is black by default.
+      b.color = color(l, "color", b.sprite.empty() ? col_black : col_white, file, where);
       b.x = number_in(l, "x", 0, -kMaxRoomPx, kMaxRoomPx, file, where);
       b.y = number_in(l, "y", 0, -kMaxRoomPx, kMaxRoomPx, file, where);
       b.xscale = number_in(l, "xscale", 1, -kMaxLayerScale, kMaxLayerScale, file, where);

@@ -22,7 +22,7 @@ class RoomError : public std::runtime_error {
 struct BackgroundLayer {
   bool visible = false;
   std::string sprite;      // sprite name, tiled; empty = a flat colour
-  Color color = col_black;
+  Color color = col_black;  // the tint of a picture (white when a sprite is named), or the flat colour
   double x = 0, y = 0;     // offset, room pixels
   double xscale = 1, yscale = 1;
   double alpha = 1;

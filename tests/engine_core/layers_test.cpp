@@ -45,11 +45,15 @@ class Layers : public ::testing::Test {
   // The room's frame with one black dotted layer (as the game tints its layers) at `alpha`, over a bright clear colour (every
   // channel one level would show on).
   std::vector<unsigned char> frame_with_layer(double alpha) {
+    return frame_with(R"({"sprite": "dots", "color": [0, 0, 0], "xscale": 1.3, "yscale": 1.3, "alpha": )" +
+                      std::to_string(alpha) + "}");
+  }
+  // The room's frame with the one layer `layer` (its JSON).
+  std::vector<unsigned char> frame_with(const std::string& layer) {
     std::ofstream(dir_ / "rm_layers.json")
         << R"({"name": "rm_layers", "width": 640, "height": 360, "background": [200, 150, 130],
-              "view": {"x": 0, "y": 0, "w": 640, "h": 360},
-              "layers": [{"sprite": "dots", "color": [0, 0, 0], "xscale": 1.3, "yscale": 1.3, "alpha": )"
-        << alpha << R"(}], "instances": []})";
+              "view": {"x": 0, "y": 0, "w": 640, "h": 360}, "layers": [)"
+        << layer << R"(], "instances": []})";
     RoomLibrary rooms;
     rooms.set_dir(dir_.string());
     Services s;
@@ -73,6 +77,12 @@ class Layers : public ::testing::Test {
       if (px[i] != 200 || px[i + 1] != 150 || px[i + 2] != 130) ++n;
     return n;
   }
+  // Pixels whose blue is above the clear colour's (the dots' own light blue shows there).
+  static int bluer(const std::vector<unsigned char>& px) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i + 2] > 130;
+    return n;
+  }
 
   std::filesystem::path dir_;
   Sprites sprites_;
@@ -84,6 +94,15 @@ TEST_F(Layers, AFaintLayerIsLeftOutAndOneJustStrongerShows) {
   EXPECT_EQ(changed(frame_with_layer(0.005)), 0) << "one level of opacity";
   EXPECT_GT(changed(frame_with_layer(0.01)), 50) << "two levels";
   EXPECT_GT(changed(frame_with_layer(0.7)), 50);
+}
+
+TEST_F(Layers, APictureIsDrawnInItsOwnColoursUnlessTheRoomTintsIt) {
+  EXPECT_GT(bluer(frame_with(R"({"sprite": "dots"})")), 50) << "untinted: the painted light-blue dots";
+  EXPECT_EQ(bluer(frame_with(R"({"sprite": "dots", "color": [0, 0, 0]})")), 0) << "tinted black";
+  // A flat layer without a colour is black all over.
+  const std::vector<unsigned char> flat = frame_with(R"({})");
+  ASSERT_GE(flat.size(), 4u);
+  EXPECT_EQ(flat[0] + flat[1] + flat[2], 0);
 }
 
 }  // namespace
