@@ -281,8 +281,9 @@ void IniFile::load_text(std::string_view text) {
     if (start < text.size()) start += (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
     ++number;
     std::string_view line = trim(raw);
-    // Files joined end to end carry a byte-order mark inside: it is not part of the line.
-    if (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
+    // Files joined end to end carry byte-order marks inside, one or several: they are not part
+    // of the line (a key left starting with one would not read back as the same key).
+    while (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
     const auto bad = [&] { bad_lines_.push_back({number, excerpt_of(raw)}); };
     if (line.empty()) continue;
     if (!clean_line(line)) {

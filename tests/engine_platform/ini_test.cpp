@@ -312,11 +312,14 @@ TEST_F(IniTest, OtherWritersNumbersReadAsNumbers) {
 
 // Two files joined end to end: the second one's byte-order mark is no part of its first line.
 TEST_F(IniTest, FilesJoinedEndToEndReadAsOneAndWriteBackTheSame) {
-  write("save.ini", "\xEF\xBB\xBFk0=0\n[save]\na=1\n\xEF\xBB\xBFk1=1\r\n\xEF\xBB\xBF[save]\nb=2\n");
+  // A file joined after itself twice carries several marks on one line, some apart by spaces.
+  write("save.ini",
+        "\xEF\xBB\xBFk0=0\n[save]\na=1\n\xEF\xBB\xBFk1=1\r\n\xEF\xBB\xBF[save]\nb=2\n"
+        "\xEF\xBB\xBF\xEF\xBB\xBF c=3\n\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF; a comment=4\n");
   IniFile ini;
   ASSERT_TRUE(ini.load(path("save.ini")));
   EXPECT_EQ(ini.keys(""), (Strings{"k0"}));
-  EXPECT_EQ(ini.keys("save"), (Strings{"a", "k1", "b"}));
+  EXPECT_EQ(ini.keys("save"), (Strings{"a", "k1", "b", "c"}));
   IniFile again;
   again.load_text(ini.to_string());
   EXPECT_FALSE(again.damaged());
