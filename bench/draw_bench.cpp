@@ -6,7 +6,7 @@
 // without a display (under Xvfb: xvfb-run -s "-screen 0 1920x1080x24" ./build/yorva_bench).
 // BM_RoomDrawnThreads: as BM_RoomDrawn with the frame shared by the threads a window would use
 // (the machine's cores less one, at most four; YORVA_DRAW_THREADS=N picks another count).
-// Compare with BM_RoomFrame's logic figures in frame_bench.cpp.
+// BM_RoomLogic: the same moment stepped without drawing, for the logic beside the drawing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,8 +84,8 @@ int window_threads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
 }
 
-std::unique_ptr<engine::Runner> busy_room(const char* room, bool window, int draw_threads = 0) {
-  engine::RunnerOptions o = bench::headless_options(true);
+std::unique_ptr<engine::Runner> busy_room(const char* room, bool window, int draw_threads = 0, bool draw = true) {
+  engine::RunnerOptions o = bench::headless_options(draw);
   o.headless = !window;
   o.window_w = kWidth;
   o.window_h = kHeight;
@@ -204,6 +204,14 @@ void BM_RoomDrawnThreads(benchmark::State& state, const char* room) {
   state.counters["threads"] = threads;
 }
 
+// The logic of the play that follows the busiest moment (no drawing): the same 600 steps (ten
+// seconds of the fight) every run, so that the figure does not drift with how long it ran.
+void BM_RoomLogic(benchmark::State& state, const char* room) {
+  auto runner = busy_room(room, false, 0, false);
+  for (auto _ : state) runner->frame();
+  state.counters["instances"] = static_cast<double>(runner->world().instances().size());
+}
+
 void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -217,6 +225,7 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
 }
 
 #define YORVA_DRAWN_ROOM(room)                                                         \
+  BENCHMARK_CAPTURE(BM_RoomLogic, room, #room)->Unit(benchmark::kMillisecond)->Iterations(600); \
   BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
   BENCHMARK_CAPTURE(BM_RoomDrawnThreads, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
   BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()
