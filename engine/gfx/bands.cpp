@@ -67,21 +67,24 @@ void WorkerPool::run(const std::function<void(int)>& job) {
     job(0);
     return;
   }
-  pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+  job_ = &job;
   bool sleepers = false;
   {
     std::lock_guard lock(mutex_);
-    job_ = &job;
+    gate_.store(0, std::memory_order_release);
     generation_.fetch_add(1, std::memory_order_release);
     sleepers = sleeping_ > 0;
   }
   if (sleepers) wake_.notify_all();
   job(0);
+  // Whoever has not come in by now finds nothing left to do: shut them out, wait for the rest.
+  const auto inside = [this] { return (gate_.load(std::memory_order_acquire) & ~kClosed) != 0; };
+  if ((gate_.fetch_or(kClosed, std::memory_order_acq_rel) & ~kClosed) == 0) return;
   const auto until = std::chrono::steady_clock::now() + kKeenFor;
-  while (pending_.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until) pause_briefly();
-  if (pending_.load(std::memory_order_acquire) > 0) {
+  while (inside() && std::chrono::steady_clock::now() < until) pause_briefly();
+  if (inside()) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+    done_.wait(lock, [&] { return !inside(); });
   }
 }
 
@@ -90,7 +93,6 @@ void WorkerPool::work(int index) {
   for (;;) {
     const auto until = std::chrono::steady_clock::now() + kKeenFor;
     while (generation_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) pause_briefly();
-    const std::function<void(int)>* job = nullptr;
     {
       std::unique_lock lock(mutex_);
       if (generation_.load(std::memory_order_acquire) == seen && !stopping_) {
@@ -100,10 +102,15 @@ void WorkerPool::work(int index) {
       }
       if (stopping_) return;
       seen = generation_.load(std::memory_order_acquire);
-      job = job_;
     }
-    (*job)(index);
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // In only while the job is open; the job then read is the one the caller waits on.
+    std::uint32_t g = gate_.load(std::memory_order_acquire);
+    bool in = false;
+    while (!(g & kClosed) && !in)
+      in = gate_.compare_exchange_weak(g, g + 1, std::memory_order_acq_rel, std::memory_order_acquire);
+    if (!in) continue;
+    (*job_)(index);
+    if (gate_.fetch_sub(1, std::memory_order_acq_rel) == (kClosed | 1)) {
       std::lock_guard lock(mutex_);
       done_.notify_one();
     }

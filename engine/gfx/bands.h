@@ -28,19 +28,25 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   int threads() const { return static_cast<int>(workers_.size()) + 1; }
-  // Runs job(index) once on every thread, the caller's being index 0, and returns when all
-  // are done.
+  // Runs job(index) on the calling thread (index 0) and on each worker (its own index) that
+  // comes to it before the caller's part is done; returns when every thread that came is done.
+  // The job shares its work out itself (each thread takes the next piece until none is left),
+  // so the caller alone can do it all: on a busy machine a worker the system has not run yet
+  // is not waited for.
   void run(const std::function<void(int)>& job);
 
  private:
   void work(int index);
 
+  // The workers inside the current job, and kClosed once the caller has done its part.
+  static constexpr std::uint32_t kClosed = 1u << 31;
+
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;  // set under mutex_ before generation_ moves
+  const std::function<void(int)>* job_ = nullptr;  // set while closed with nobody inside
   std::atomic<std::uint64_t> generation_{0};         // one more for every job
-  std::atomic<int> pending_{0};                      // workers still on the job
+  std::atomic<std::uint32_t> gate_{kClosed};
   int sleeping_ = 0;                                 // workers asleep on wake_
   bool stopping_ = false;
 };

@@ -512,7 +512,7 @@ class SdlRenderer final : public Renderer {
     for (size_t i = 0; i < lines_.count(); ++i) {
       const std::string_view line = lines_.line(i);
       if (line.empty()) continue;
-      const TextTexture* t = text_texture(fi, tier, lines_.c_str(i), line, sub, key);
+      TextTexture* t = text_texture(fi, tier, lines_.c_str(i), line, sub, key);
       if (!t) continue;
       const double lw = fonts_.line_width(fi, lines_.c_str(i), line.size());
       const double left = style.halign == HAlign::Left ? 0 : style.halign == HAlign::Center ? -lw / 2 : -lw;
@@ -521,6 +521,7 @@ class SdlRenderer final : public Renderer {
       const double rx = x + lx * ca + ly * sa, ry = y - lx * sa + ly * ca;
       const SDL_FRect dst{static_cast<float>(dx(rx)), static_cast<float>(dy(ry)), static_cast<float>(t->w * per_px * dxs),
                           static_cast<float>(t->h * per_px * dys)};
+      if (!sub && style.angle == 0 && text_in_bands(*t, dst)) continue;
       if (sub) {
         SDL_SetTextureColorMod(t->tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(t->tex, 255);
@@ -566,6 +567,13 @@ class SdlRenderer final : public Renderer {
     std::string key;
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    // In software: the line's pixels (RGBA, white with its coverage as opacity), and the line
+    // painted at the size it is drawn once that size is asked for twice running, so a line
+    // that holds still is copied by the band drawing instead of scaled by SDL, with no barrier.
+    std::vector<unsigned char> rgba;
+    std::unique_ptr<SpriteLevel> level;
+    int asked_w = 0, asked_h = 0;
+    long asked_frame = -10;
   };
 
   // ---- set-up -----------------------------------------------------------------------------
@@ -840,7 +848,51 @@ class SdlRenderer final : public Renderer {
     return tex;
   }
 
-  const TextTexture* text_texture(int font, int tier, const char* cstr, std::string_view line, bool sub, std::uint32_t key) {
+  // An upright line in software through the band drawing, from its picture painted at the
+  // drawn size (SDL's own smoothing, as its scaled copy would draw it); false leaves it to SDL.
+  bool text_in_bands(TextTexture& t, const SDL_FRect& dst) {
+    if (!software_ || t.rgba.empty() || (blend_ != BlendMode::Normal && blend_ != BlendMode::Additive)) return false;
+    // Where SDL's software copy puts a float rectangle: its corner and size cut to whole pixels.
+    const float x = std::clamp(dst.x, -1e8f, 1e8f), y = std::clamp(dst.y, -1e8f, 1e8f);
+    const int lw = static_cast<int>(std::min(dst.w, 1e5f)), lh = static_cast<int>(std::min(dst.h, 1e5f));
+    if (lw <= 0 || lh <= 0 || static_cast<size_t>(lw) * lh > LevelCache::kMaxPaintedPixels) return false;
+    if (!t.level || t.level->width() != lw || t.level->height() != lh) {
+      const bool steady = t.asked_w == lw && t.asked_h == lh && t.asked_frame >= frame_no_ - 1;
+      t.asked_w = lw, t.asked_h = lh, t.asked_frame = frame_no_;
+      if (!steady) return false;
+      barrier();  // the old picture may still be in the recorded list
+      t.level = paint_text_level(t, lw, lh);
+      if (!t.level) return false;
+    }
+    t.asked_frame = frame_no_;
+    Target target;
+    if (!software_target(target)) return false;
+    const Tint tint{static_cast<std::uint8_t>(color_red(color_)), static_cast<std::uint8_t>(color_green(color_)),
+                    static_cast<std::uint8_t>(color_blue(color_)), to_byte(alpha_ * 255)};
+    bands_.level(*t.level, static_cast<int>(x), static_cast<int>(y), lw, lh, tint,
+                 blend_ == BlendMode::Additive ? CopyMode::Add : CopyMode::Over);
+    return true;
+  }
+
+  std::unique_ptr<SpriteLevel> paint_text_level(const TextTexture& t, int w, int h) {
+    if (w == t.w && h == t.h) return std::make_unique<SpriteLevel>(t.rgba.data(), w, h);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(t.rgba.data()), t.w, t.h, 32, t.w * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    std::unique_ptr<SpriteLevel> level;
+    if (src && out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) == 0) {
+      text_pixels_.resize(static_cast<size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y)
+        std::copy_n(static_cast<const unsigned char*>(out->pixels) + static_cast<size_t>(y) * out->pitch, w * 4,
+                    text_pixels_.data() + static_cast<size_t>(y) * w * 4);
+      level = std::make_unique<SpriteLevel>(text_pixels_.data(), w, h);
+    }
+    if (src) SDL_FreeSurface(src);
+    if (out) SDL_FreeSurface(out);
+    return level;
+  }
+
+  TextTexture* text_texture(int font, int tier, const char* cstr, std::string_view line, bool sub, std::uint32_t key) {
     key_.clear();
     key_.push_back(static_cast<char>('a' + font));
     key_.push_back(static_cast<char>('0' + tier));
@@ -882,16 +934,24 @@ class SdlRenderer final : public Renderer {
       tex = SDL_CreateTextureFromSurface(r_, rgba);
     }
     const int w = rgba->w, h = rgba->h;
+    std::vector<unsigned char> tight;
+    if (!sub && software_) {
+      tight.resize(static_cast<size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y)
+        std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, w * 4,
+                    tight.data() + static_cast<size_t>(y) * w * 4);
+    }
     SDL_FreeSurface(rgba);
     if (!tex) return nullptr;
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // text reads better smoothed at any scale
     if (text_lru_.size() >= kTextCacheSize) {
       TextTexture& old = text_lru_.back();
+      if (old.level) barrier();  // its picture may still be in the recorded list
       text_index_.erase(std::string_view(old.key));
       SDL_DestroyTexture(old.tex);
       text_lru_.pop_back();
     }
-    text_lru_.push_front(TextTexture{key_, tex, w, h});
+    text_lru_.push_front(TextTexture{key_, tex, w, h, std::move(tight), nullptr});
     text_index_.emplace(std::string_view(text_lru_.front().key), text_lru_.begin());
     return &text_lru_.front();
   }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -68,6 +70,34 @@ void record_scene(BandDrawer& b, const SpriteLevel& level) {
     const CopyMode mode = i % 3 == 0 ? CopyMode::Over : i % 3 == 1 ? CopyMode::Add : CopyMode::Subtract;
     const int w = level.width() + (i % 4) * 9 - 9, h = level.height() + (i % 5) * 7 - 14;
     b.level(level, -30 + i * 55, -25 + i * 41, w, h, Tint{255, static_cast<std::uint8_t>(255 - i * 9), 200, 230}, mode);
+  }
+}
+
+// The pool's jobs share their pieces out as the band replay does; a job is whole when run
+// returns (every piece done once, by whoever came), and a worker that comes late never touches a
+// job that is over (its counter lives on the caller's stack: AddressSanitizer would see it).
+TEST(WorkerPool, EveryPieceIsDoneOnceAndWholeWhenRunReturns) {
+  using engine::gfx_detail::WorkerPool;
+  for (int threads : {2, 4, 8}) {
+    WorkerPool pool(threads);
+    constexpr int kPieces = 48;
+    std::vector<int> done(kPieces, 0);
+    std::vector<int> by_thread(static_cast<size_t>(threads), 0);
+    for (int round = 1; round <= 3000; ++round) {
+      std::atomic<int> next{0};
+      const int pieces = round % 7 == 0 ? 1 : kPieces;  // now and then far fewer pieces than threads
+      pool.run([&](int index) {
+        for (int p = next.fetch_add(1); p < pieces; p = next.fetch_add(1)) {
+          ++done[static_cast<size_t>(p)];
+          ++by_thread[static_cast<size_t>(index)];
+        }
+      });
+      for (int p = 0; p < pieces; ++p) ASSERT_EQ(done[static_cast<size_t>(p)], 1) << threads << " threads, round " << round;
+      std::fill(done.begin(), done.end(), 0);
+    }
+    long total = 0;
+    for (int n : by_thread) total += n;
+    EXPECT_EQ(total, 3000L / 7 + (3000L - 3000L / 7) * kPieces);
   }
 }
 
