@@ -848,6 +848,14 @@ class SdlRenderer final : public Renderer {
     return tex;
   }
 
+  // A 32-bit surface's pixels without the padding at the end of its rows.
+  static void tight_pixels(const SDL_Surface* s, std::vector<unsigned char>& out) {
+    const size_t row = static_cast<size_t>(s->w) * 4;
+    out.resize(row * s->h);
+    for (int y = 0; y < s->h; ++y)
+      std::copy_n(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row, out.data() + y * row);
+  }
+
   // An upright line in software through the band drawing, from its picture painted at the
   // drawn size (SDL's own smoothing, as its scaled copy would draw it); false leaves it to SDL.
   bool text_in_bands(TextTexture& t, const SDL_FRect& dst) {
@@ -881,10 +889,7 @@ class SdlRenderer final : public Renderer {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     std::unique_ptr<SpriteLevel> level;
     if (src && out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) == 0) {
-      text_pixels_.resize(static_cast<size_t>(w) * h * 4);
-      for (int y = 0; y < h; ++y)
-        std::copy_n(static_cast<const unsigned char*>(out->pixels) + static_cast<size_t>(y) * out->pitch, w * 4,
-                    text_pixels_.data() + static_cast<size_t>(y) * w * 4);
+      tight_pixels(out, text_pixels_);
       level = std::make_unique<SpriteLevel>(text_pixels_.data(), w, h);
     }
     if (src) SDL_FreeSurface(src);
@@ -919,12 +924,8 @@ class SdlRenderer final : public Renderer {
       const size_t n = static_cast<size_t>(rgba->w) * rgba->h;
       sub_pixels_.resize(n * 4);
       // Rows may be padded: copy them tight before inverting.
-      std::vector<unsigned char>& tight = text_pixels_;
-      tight.resize(n * 4);
-      for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rgba->w * 4,
-                    tight.data() + static_cast<size_t>(y) * rgba->w * 4);
-      invert_for_mod(tight.data(), sub_pixels_.data(), n, key);
+      tight_pixels(rgba, text_pixels_);
+      invert_for_mod(text_pixels_.data(), sub_pixels_.data(), n, key);
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(sub_pixels_.data(), rgba->w, rgba->h, 32, rgba->w * 4, SDL_PIXELFORMAT_RGBA32);
       if (s) {
         tex = SDL_CreateTextureFromSurface(r_, s);
@@ -935,12 +936,7 @@ class SdlRenderer final : public Renderer {
     }
     const int w = rgba->w, h = rgba->h;
     std::vector<unsigned char> tight;
-    if (!sub && software_) {
-      tight.resize(static_cast<size_t>(w) * h * 4);
-      for (int y = 0; y < h; ++y)
-        std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, w * 4,
-                    tight.data() + static_cast<size_t>(y) * w * 4);
-    }
+    if (!sub && software_) tight_pixels(rgba, tight);
     SDL_FreeSurface(rgba);
     if (!tex) return nullptr;
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // text reads better smoothed at any scale
