@@ -32,6 +32,9 @@ constexpr double kRedShare = 1.0 / 15, kGreenShare = 1.0 / 20, kBlueShare = 1.0 
 // gates nor the floor. The band reaches just past the text; the text keeps inside the view.
 constexpr double kBandMarginPx = 24, kBandHalfHeightPx = 30, kBandAlpha = 0.6;
 constexpr double kHintAboveHeroPx = 290, kHintTextScale = 1.5;
+// While the hero is above the view (falling in at the start), the band stops below the top row
+// of the heads-up display (the swarm's bar, the menu button: the top 5% of the screen).
+constexpr double kHudShare = 0.06;
 constexpr double kArenaWins = 8, kFinalWins = 16;
 
 // The win marks: yellow for a win, faint white for none.
@@ -95,7 +98,7 @@ void obj_scoreboard::draw_hint(const char* text, double strength) const {
     cx = std::clamp(cx, view.x + half, view.x + view.w - half);
   else
     cx = view.x + view.w / 2;
-  const double cy = std::clamp(hero->y - kHintAboveHeroPx, view.y + 2 * kBandHalfHeightPx,
+  const double cy = std::clamp(hero->y - kHintAboveHeroPx, view.y + kHudShare * view.h + kBandHalfHeightPx,
                                view.y + view.h - 2 * kBandHalfHeightPx);
   g.draw_rect_color(cx - half, cy - kBandHalfHeightPx, cx + half, cy + kBandHalfHeightPx, G().bgcol,
                     kBandAlpha * strength, false);

@@ -90,10 +90,19 @@ void check_frame(const std::string& scene, double sw, double sh) {
           << ") - (" << std::lround(panel->box.x2) << ", " << std::lround(panel->box.y2) << "): " << describe(t);
     }
   }
-  // The hubs' hints are written in the room, on the hero; they still keep inside the screen.
+  // The hubs' hints are written in the room, on the hero; they still keep inside the screen and
+  // clear of the heads-up display drawn over it (the swarm's bar, the menu button), even while
+  // the hero is above the view.
   for (const Entry& t : frame) {
     if (!t.overlay && t.kind == Kind::Text && shows(t) && is_hint(t.text)) {
       EXPECT_TRUE(screen.contains(ink(t), kSlackPx)) << scene << ": hint off the screen: " << describe(t);
+      for (const Entry& hud : frame) {
+        const bool top_row = hud.box.y2 <= sh / 10;
+        if (!hud.overlay || hud.kind == Kind::Text || !shows(hud) || !top_row) continue;
+        EXPECT_FALSE(ink(t).overlaps(hud.box, kSlackPx))
+            << scene << ": hint under the heads-up display (" << std::lround(hud.box.x1) << ", " << std::lround(hud.box.y1)
+            << ") - (" << std::lround(hud.box.x2) << ", " << std::lround(hud.box.y2) << "): " << describe(t);
+      }
     }
   }
   const double shadow = kShadowPerSh * sh;
