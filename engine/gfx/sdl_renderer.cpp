@@ -38,6 +38,11 @@ constexpr int kWindowDrawThreads = 4;       // at most, in a window, when the co
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
+// How a painted picture is copied in each blend mode (SDL's blend, add and modulate).
+CopyMode copy_mode(BlendMode m) {
+  return m == BlendMode::Subtractive ? CopyMode::Subtract : m == BlendMode::Additive ? CopyMode::Add : CopyMode::Over;
+}
+
 FillMode fill_mode(BlendMode m) {
   switch (m) {
     case BlendMode::Additive: return FillMode::Add;
@@ -275,9 +280,7 @@ class SdlRenderer final : public Renderer {
         Target t;
         if (software_target(t)) {
           const int lx = static_cast<int>(std::floor(dst.x + 0.5)), ly = static_cast<int>(std::floor(dst.y + 0.5));
-          const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
-                                : blend_ == BlendMode::Additive  ? CopyMode::Add
-                                                                 : CopyMode::Over;
+          const CopyMode mode = copy_mode(blend_);
           bands_.level(*level, lx, ly, lw, lh, tint, mode);
           return;
         }
@@ -299,9 +302,7 @@ class SdlRenderer final : public Renderer {
           k.w = dst.w, k.h = dst.h;
           k.cos_a = std::cos(a), k.sin_a = std::sin(a);
           k.flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0, k.flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
-          const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
-                                : blend_ == BlendMode::Additive  ? CopyMode::Add
-                                                                 : CopyMode::Over;
+          const CopyMode mode = copy_mode(blend_);
           bands_.turned(*level, k, tint, mode);
           return;
         }
@@ -373,9 +374,7 @@ class SdlRenderer final : public Renderer {
     }
     const Tint tint{static_cast<std::uint8_t>(color_red(blend)), static_cast<std::uint8_t>(color_green(blend)),
                     static_cast<std::uint8_t>(color_blue(blend)), to_byte(alpha * 255)};
-    const CopyMode mode = blend_ == BlendMode::Subtractive ? CopyMode::Subtract
-                          : blend_ == BlendMode::Additive  ? CopyMode::Add
-                                                           : CopyMode::Over;
+    const CopyMode mode = copy_mode(blend_);
     // Where draw_sprite would put each column's and each row's copies.
     const double ox = s.origin_x * ax, oy = s.origin_y * ay;
     tile_xs_.clear();
@@ -878,7 +877,7 @@ class SdlRenderer final : public Renderer {
     const Tint tint{static_cast<std::uint8_t>(color_red(color_)), static_cast<std::uint8_t>(color_green(color_)),
                     static_cast<std::uint8_t>(color_blue(color_)), to_byte(alpha_ * 255)};
     bands_.level(*t.level, static_cast<int>(x), static_cast<int>(y), lw, lh, tint,
-                 blend_ == BlendMode::Additive ? CopyMode::Add : CopyMode::Over);
+                 copy_mode(blend_));
     return true;
   }
 
