@@ -51,7 +51,16 @@ class Recorder final : public Renderer {
   void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y, double right,
                          double bottom, double xscale, double yscale, Color blend, double alpha) override {
     if (overlay_) {
-      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      // Display space: only the copies on the display, each written down as a sprite.
+      if (sprite < 0 || sprite >= in_->sprites().count() || !(step_x > 0) || !(step_y > 0)) return;
+      const SpriteInfo& s = in_->sprites().info(sprite);
+      const int w = in_->display_width(), h = in_->display_height();
+      std::vector<double> xs, ys;
+      visible_tiles(x, step_x, right, s.width * xscale, -1, w + 1, 4 * static_cast<size_t>(w) + 16, xs);
+      visible_tiles(y, step_y, bottom, s.height * yscale, -1, h + 1, 4 * static_cast<size_t>(h) + 16, ys);
+      for (double ty : ys)
+        for (double tx : xs)
+          draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);
       return;
     }
     in_->draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);

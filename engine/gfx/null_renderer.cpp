@@ -43,6 +43,8 @@ class NullRenderer final : public Renderer {
   void draw_line_color(double, double, double, double, double, Color, Color) override {}
   void draw_triangle(double, double, double, double, double, double, bool) override {}
   void draw_text(double, double, const std::string&, const TextStyle&) override {}
+  void draw_sprite_tiled(int, double, double, double, double, double, double, double, double, double, Color,
+                         double) override {}
   double text_width(const std::string& text, const TextStyle& style) override {
     lines_.split(text);
     return fonts_.text_width(lines_, style);

@@ -55,6 +55,9 @@ struct DisplayConfig {
   // is the same whatever the count. 0 = chosen by the renderer: in a window the machine's cores
   // less one (at most a few), off screen one.
   int draw_threads = 0;
+  // Every draw through SDL's own calls, as on a renderer with a GPU behind it, even on SDL's
+  // software renderer (tests of that path; the game leaves it off).
+  bool sdl_draws_all = false;
 };
 
 class Renderer {
@@ -128,6 +131,13 @@ class Renderer {
 
 std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& config,
                                         Sprites& sprites);
+
+// Along one axis of a tiled area as draw_sprite_tiled lays it (copies from `start`, `step`
+// apart, while they start before `end`, each `size` long): the starts of the copies that reach
+// into [lo, hi) (either way from their start), in order, at most `cap` of them, into `out`. Copies before `lo` are stepped over
+// in one go when there are many, so a far or endless area costs only what shows.
+void visible_tiles(double start, double step, double end, double size, double lo, double hi, size_t cap,
+                   std::vector<double>& out);
 
 // Text in `color` over a black copy of itself `shadow_px` right and down, at the current alpha;
 // the colour stays `color`.

@@ -19,6 +19,7 @@
 
 #include "engine/gfx/backends.h"
 #include "engine/gfx/bands.h"
+#include "engine/gfx/clip.h"
 #include "engine/gfx/fonts.h"
 #include "engine/gfx/soft_fill.h"
 #include "engine/gfx/sprite_levels.h"
@@ -35,6 +36,11 @@ constexpr int kSubLevels = 255;             // steps of a subtractive tint's str
 constexpr double kLinePiecePx = 16;         // longest piece of a line drawn in software
 constexpr double kTurnedAsTrianglesPx = 256 * 256;  // turned copies up to this size as triangles
 constexpr int kWindowDrawThreads = 4;       // at most, in a window, when the count is left to us
+// Display coordinates handed to SDL stay within this many pixels of the surface: SDL makes them
+// ints and visits bounding boxes, so what reaches further is cut to this first.
+constexpr double kReachPx = 4096;
+// Sprites drawn wider or taller than this are never painted at their drawn size.
+constexpr double kLevelSidePx = 1 << 20;
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(color_byte(v)); }
 
@@ -51,10 +57,6 @@ FillMode fill_mode(BlendMode m) {
   }
   return FillMode::Blend;
 }
-
-// A display coordinate made an int as SDL's software renderer makes it (towards zero), kept
-// within reach of an int.
-int to_px(double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); }
 
 SDL_BlendMode sdl_mode(BlendMode m) {
   switch (m) {
@@ -230,11 +232,13 @@ class SdlRenderer final : public Renderer {
     alpha = std::clamp(alpha, 0.0, 1.0);
     const double sx = xscale * sx_, sy = yscale * sy_;
     if (alpha <= 0 || sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    if (!std::isfinite(angle_ccw)) return;
     {
       // Off the surface altogether: skip it (the software renderer turns a rotated copy even
       // when none of it lands on screen).
-      const double reach = std::hypot(s.width * sx, s.height * sy);
+      const double reach = std::hypot(s.width * sx, s.height * sy) + std::hypot(s.origin_x * sx, s.origin_y * sy);
       const double px = dx(x), py = dy(y);
+      if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(reach)) return;
       if (px + reach < 0 || py + reach < 0 || px - reach > display_width() || py - reach > display_height()) return;
     }
     const int n = std::max(1, s.frames);
@@ -246,8 +250,14 @@ class SdlRenderer final : public Renderer {
     // The origin's place inside the (possibly mirrored) picture, in display pixels.
     const double ox = (sx < 0 ? s.width - s.origin_x : s.origin_x) * ax;
     const double oy = (sy < 0 ? s.height - s.origin_y : s.origin_y) * ay;
-    const SDL_FRect dst{static_cast<float>(dx(x) - ox), static_cast<float>(dy(y) - oy), static_cast<float>(s.width * ax),
-                        static_cast<float>(s.height * ay)};
+    const double bx = dx(x) - ox, by = dy(y) - oy, bw = s.width * ax, bh = s.height * ay;
+    const SDL_FRect dst{static_cast<float>(bx), static_cast<float>(by), static_cast<float>(bw), static_cast<float>(bh)};
+    // Near the surface the copies place SDL's float box as before; far off it, the exact one.
+    const ClipBox reach = reach_box();
+    const bool near = reach.holds(bx, by) && reach.holds(bx + bw, by + bh);
+    const double fx = near ? dst.x : bx, fy = near ? dst.y : by, fw = near ? dst.w : bw, fh = near ? dst.h : bh;
+    // Painted at the drawn size only while that size is one a level can have.
+    const bool paintable = bw <= kLevelSidePx && bh <= kLevelSidePx;
     const int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
     const double turn = std::fmod(angle_ccw, 360.0);
     const FrameLook* look = frame_look(sprite, f);
@@ -258,7 +268,7 @@ class SdlRenderer final : public Renderer {
     // One colour all over: a filled box, turned as the sprite is; upright in software in any mode.
     if (look->uniform) {
       if (blend_ == BlendMode::Normal) {
-        fill_box(dst, ox, oy, turn, tint, *look);
+        fill_box(fx, fy, fw, fh, ox, oy, turn, tint, *look);
         return;
       }
       Target target;
@@ -268,13 +278,13 @@ class SdlRenderer final : public Renderer {
         if (blend_ == BlendMode::Subtractive)  // the screen times one minus the colour times its opacity
           c = FillColor{static_cast<std::uint8_t>(255 - mul(c.r, c.a)), static_cast<std::uint8_t>(255 - mul(c.g, c.a)),
                         static_cast<std::uint8_t>(255 - mul(c.b, c.a)), 255};
-        bands_.box(to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), c, fill_mode(blend_));
+        box_in_bands(fx, fy, fw, fh, c, fill_mode(blend_));
         return;
       }
     }
     // In software, upright copies come from the frame painted at the size drawn (mirrored ones
     // stay with SDL).
-    if (software_ && turn == 0 && flip == 0) {
+    if (software_ && turn == 0 && flip == 0 && paintable) {
       const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
       if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
         Target t;
@@ -290,7 +300,7 @@ class SdlRenderer final : public Renderer {
     // Turned and mirrored copies in software too: SDL turns the whole picture through new
     // surfaces, or as triangles with a call and a barrier each; the painted level is picked
     // pixel by pixel under the turn.
-    if (software_ && (turn != 0 || flip != 0)) {
+    if (software_ && (turn != 0 || flip != 0) && paintable) {
       const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
       if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
         Target t;
@@ -326,10 +336,15 @@ class SdlRenderer final : public Renderer {
       SDL_SetTextureBlendMode(tex, covers ? SDL_BLENDMODE_NONE : sdl_mode(blend_));
     }
 
+    if (copy_needs_cut(bx, by, bw, bh, ox, oy, turn != 0 || flip != 0)) {
+      copy_cut(tex, s.width, s.height, bx, by, bw, bh, ox, oy, turn, flip,
+               blend_ == BlendMode::Subtractive ? SDL_Color{255, 255, 255, 255} : SDL_Color{tint.r, tint.g, tint.b, tint.a});
+      return;
+    }
     barrier();
     if (turn == 0 && flip == 0) {
       SDL_RenderCopyF(r_, tex, nullptr, &dst);
-    } else if (software_ && blend_ != BlendMode::Subtractive && dst.w * dst.h <= kTurnedAsTrianglesPx) {
+    } else if (sdl_soft_ && blend_ != BlendMode::Subtractive && dst.w * dst.h <= kTurnedAsTrianglesPx) {
       // SDL's software renderer turns a copy through new surfaces every time: two textured
       // triangles cost only their pixels.
       turned_copy(tex, dst, ox, oy, turn, flip, tint);
@@ -347,15 +362,32 @@ class SdlRenderer final : public Renderer {
   // pixels draw_sprite puts them on.
   void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y, double right,
                          double bottom, double xscale, double yscale, Color blend, double alpha) override {
-    if (!software_ || sprite < 0 || sprite >= sprites_.count() || !(step_x > 0) || !(step_y > 0)) {
-      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
-      return;
-    }
+    if (sprite < 0 || sprite >= sprites_.count() || !(step_x > 0) || !(step_y > 0)) return;
     const SpriteInfo& s = sprites_.info(sprite);
+    // Only the copies that reach onto the surface (a pixel of slack each side), however far the
+    // area runs.
+    const auto [sw, sh] = output_size();
+    auto room_span = [](double d0, double d1, double scale, double origin, double& lo, double& hi) {
+      lo = origin + d0 / scale, hi = origin + d1 / scale;
+      if (lo > hi) std::swap(lo, hi);
+    };
+    double lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
+    room_span(-1, sw + 1, sx_, vx_, lo_x, hi_x);
+    room_span(-1, sh + 1, sy_, vy_, lo_y, hi_y);
+    // Copies a quarter of a pixel apart or closer are past telling apart: at most this many.
+    const size_t cap_x = 4 * static_cast<size_t>(sw) + 16, cap_y = 4 * static_cast<size_t>(sh) + 16;
+    visible_tiles(x, step_x, right, s.width * xscale, lo_x, hi_x, cap_x, tiles_x_);
+    visible_tiles(y, step_y, bottom, s.height * yscale, lo_y, hi_y, cap_y, tiles_y_);
+    if (tiles_x_.empty() || tiles_y_.empty()) return;
+    auto copy_by_copy = [&] {
+      for (double ty : tiles_y_)
+        for (double tx : tiles_x_)
+          draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);
+    };
     alpha = std::clamp(alpha, 0.0, 1.0);
     const double ax = xscale * sx_, ay = yscale * sy_;
-    if (alpha <= 0 || !(ax > 0) || !(ay > 0) || !std::isfinite(ax) || !std::isfinite(ay)) {
-      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+    if (!software_ || alpha <= 0 || !(ax > 0) || !(ay > 0) || !(s.width * ax <= kLevelSidePx) || !(s.height * ay <= kLevelSidePx)) {
+      copy_by_copy();
       return;
     }
     const int n = std::max(1, s.frames);
@@ -369,7 +401,7 @@ class SdlRenderer final : public Renderer {
     Target t;
     // Until the size has its own level (and for one-colour frames), copy by copy.
     if (!level || level->width() != lw || level->height() != lh || !software_target(t)) {
-      Renderer::draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);
+      copy_by_copy();
       return;
     }
     const Tint tint{static_cast<std::uint8_t>(color_red(blend)), static_cast<std::uint8_t>(color_green(blend)),
@@ -378,14 +410,13 @@ class SdlRenderer final : public Renderer {
     // Where draw_sprite would put each column's and each row's copies.
     const double ox = s.origin_x * ax, oy = s.origin_y * ay;
     tile_xs_.clear();
-    for (double tx = x; tx < right; tx += step_x) {
+    for (double tx : tiles_x_) {
       const float left = static_cast<float>(dx(tx + s.origin_x * xscale) - ox);
-      tile_xs_.push_back(static_cast<int>(std::clamp(std::floor(left + 0.5), -1e8, 1e8)));
+      tile_xs_.push_back(held_int(std::floor(left + 0.5), -100000000, 100000000));
     }
-    for (double ty = y; ty < bottom; ty += step_y) {
+    for (double ty : tiles_y_) {
       const float top = static_cast<float>(dy(ty + s.origin_y * yscale) - oy);
-      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), static_cast<int>(std::clamp(std::floor(top + 0.5), -1e8, 1e8)),
-                    tint, mode);
+      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), held_int(std::floor(top + 0.5), -100000000, 100000000), tint, mode);
     }
   }
 
@@ -402,14 +433,15 @@ class SdlRenderer final : public Renderer {
       // A filled box straight from SDL (it keeps the blend mode for a rectangle it is given).
       const double l = std::min(dx(x1), dx(x2)), r = std::max(dx(x1), dx(x2));
       const double t = std::min(dy(y1), dy(y2)), b = std::max(dy(y1), dy(y2));
+      if (std::isnan(l) || std::isnan(r) || std::isnan(t) || std::isnan(b)) return;
       if (r <= 0 || b <= 0 || l >= display_width() || t >= display_height()) return;
       Target target;
       if (software_ && software_target(target)) {
-        bands_.box(to_px(l), to_px(t), std::max(1, to_px(r - l)), std::max(1, to_px(b - t)), FillColor{col.r, col.g, col.b, col.a},
-                   fill_mode(blend_));
+        box_in_bands(l, t, r - l, b - t, FillColor{col.r, col.g, col.b, col.a}, fill_mode(blend_));
         return;
       }
-      const SDL_FRect box{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+      SDL_FRect box{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+      if (!cut_rect(l, t, r - l, b - t, box)) return;
       barrier();
       SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -428,6 +460,7 @@ class SdlRenderer final : public Renderer {
     flush();
   }
   void draw_round_rect(double x1, double y1, double x2, double y2, double radius, bool outline) override {
+    if (!all_finite({x1, y1, x2, y2, radius})) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     const double r = std::clamp(radius, 0.0, std::min(x2 - x1, y2 - y1) / 2);
@@ -447,6 +480,7 @@ class SdlRenderer final : public Renderer {
     flush();
   }
   void draw_circle(double x, double y, double r, bool outline, int segments) override {
+    if (!all_finite({x, y, r})) return;
     circle_points(x, y, r, segments);
     begin_shape();
     const SDL_Color col = vertex_color(color_, alpha_);
@@ -455,6 +489,7 @@ class SdlRenderer final : public Renderer {
     flush();
   }
   void draw_circle_gradient(double x, double y, double r, Color inner, Color outer, double alpha, int segments) override {
+    if (!all_finite({x, y, r})) return;
     Target target;
     const double rx = r * std::fabs(sx_), ry = r * std::fabs(sy_);
     if (software_ && std::fabs(rx - ry) <= 0.5 && software_target(target)) {
@@ -494,6 +529,7 @@ class SdlRenderer final : public Renderer {
   void draw_text(double x, double y, const std::string& text, const TextStyle& style) override {
     if (!fonts_.available() || text.empty()) return;
     if (alpha_ <= 0) return;
+    if (!all_finite({x, y, style.xscale, style.yscale, style.angle, style.line_sep})) return;
     lines_.split(text);
     const int fi = fonts_.index(style.font);
     const double step = fonts_.line_step(fi, style), lh = fonts_.line_height(fi);
@@ -501,7 +537,7 @@ class SdlRenderer final : public Renderer {
     const double top = style.valign == VAlign::Top ? 0 : style.valign == VAlign::Middle ? -total / 2 : -total;
     const double xs = std::fabs(style.xscale), ys = std::fabs(style.yscale);
     const double dxs = xs * std::fabs(sx_), dys = ys * std::fabs(sy_);
-    if (dxs <= 0 || dys <= 0) return;
+    if (!(dxs > 0) || !(dys > 0) || !std::isfinite(dxs) || !std::isfinite(dys)) return;
     const int tier = font_tier_index(std::max(dxs, dys));
     const double per_px = 1.0 / font_tier_factor(tier);
     const double a = style.angle * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
@@ -511,15 +547,23 @@ class SdlRenderer final : public Renderer {
     for (size_t i = 0; i < lines_.count(); ++i) {
       const std::string_view line = lines_.line(i);
       if (line.empty()) continue;
-      TextTexture* t = text_texture(fi, tier, lines_.c_str(i), line, sub, key);
-      if (!t) continue;
       const double lw = fonts_.line_width(fi, lines_.c_str(i), line.size());
       const double left = style.halign == HAlign::Left ? 0 : style.halign == HAlign::Center ? -lw / 2 : -lw;
       // The line's top-left corner, scaled and then turned about the text's point.
       const double lx = left * xs, ly = (top + i * step) * ys;
       const double rx = x + lx * ca + ly * sa, ry = y - lx * sa + ly * ca;
-      const SDL_FRect dst{static_cast<float>(dx(rx)), static_cast<float>(dy(ry)), static_cast<float>(t->w * per_px * dxs),
-                          static_cast<float>(t->h * per_px * dys)};
+      const double bx = dx(rx), by = dy(ry);
+      {
+        // A line wholly off the surface is not made a picture at all (a little slack for the
+        // glyphs' overhang).
+        const double reach = std::hypot((lw + lh) * dxs, 2 * lh * dys);
+        if (!std::isfinite(bx) || !std::isfinite(by) || !std::isfinite(reach)) continue;
+        if (bx + reach < 0 || by + reach < 0 || bx - reach > display_width() || by - reach > display_height()) continue;
+      }
+      TextTexture* t = text_texture(fi, tier, lines_.c_str(i), line, sub, key);
+      if (!t) continue;
+      const double bw = t->w * per_px * dxs, bh = t->h * per_px * dys;
+      const SDL_FRect dst{static_cast<float>(bx), static_cast<float>(by), static_cast<float>(bw), static_cast<float>(bh)};
       if (!sub && style.angle == 0 && text_in_bands(*t, dst)) continue;
       if (sub) {
         SDL_SetTextureColorMod(t->tex, 255, 255, 255);
@@ -529,6 +573,13 @@ class SdlRenderer final : public Renderer {
         SDL_SetTextureAlphaMod(t->tex, to_byte(alpha_ * 255));
       }
       SDL_SetTextureBlendMode(t->tex, sdl_mode(blend_));
+      if (copy_needs_cut(bx, by, bw, bh, 0, 0, style.angle != 0)) {
+        copy_cut(t->tex, t->w, t->h, bx, by, bw, bh, 0, 0, style.angle, 0,
+                 sub ? SDL_Color{255, 255, 255, 255}
+                     : SDL_Color{static_cast<Uint8>(color_red(color_)), static_cast<Uint8>(color_green(color_)),
+                                 static_cast<Uint8>(color_blue(color_)), to_byte(alpha_ * 255)});
+        continue;
+      }
       barrier();
       if (style.angle == 0) {
         SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
@@ -582,7 +633,8 @@ class SdlRenderer final : public Renderer {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config_.antialias > 0 ? "1" : "0");
     r_ = SDL_CreateSoftwareRenderer(surface_);
     if (!r_) throw std::runtime_error(std::string("gfx: cannot make the software renderer: ") + SDL_GetError());
-    software_ = true;
+    sdl_soft_ = true;
+    software_ = !config_.sdl_draws_all;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
   }
 
@@ -622,7 +674,8 @@ class SdlRenderer final : public Renderer {
     }
     if (!r_) throw std::runtime_error(std::string("gfx: cannot make a renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    sdl_soft_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = sdl_soft_ && !config_.sdl_draws_all;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
   }
 
@@ -759,42 +812,64 @@ class SdlRenderer final : public Renderer {
     SDL_RenderGeometry(r_, tex, v, 4, kIndices, 6);
   }
 
-  // A box of the picture's one colour, at `dst` turned about the origin (ox, oy inside it).
-  void fill_box(const SDL_FRect& dst, double ox, double oy, double turn, Tint tint, const FrameLook& look) {
+  // A box of the picture's one colour, at (x, y, w, h) turned about the origin (ox, oy inside it).
+  void fill_box(double x, double y, double w, double h, double ox, double oy, double turn, Tint tint, const FrameLook& look) {
     auto mul = [](int a, int b) { return static_cast<Uint8>((a * b + 127) / 255); };
     const SDL_Color col{mul(look.r, tint.r), mul(look.g, tint.g), mul(look.b, tint.b), tint.a};
     if (turn == 0) {
       Target target;
       if (software_ && software_target(target)) {
-        bands_.box(to_px(dst.x), to_px(dst.y), std::max(1, to_px(dst.w)), std::max(1, to_px(dst.h)), FillColor{col.r, col.g, col.b, col.a},
-                   FillMode::Blend);
+        box_in_bands(x, y, w, h, FillColor{col.r, col.g, col.b, col.a}, FillMode::Blend);
         return;
       }
     }
-    barrier();
-    SDL_SetRenderDrawBlendMode(r_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (turn == 0) {
+      SDL_FRect box{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+      if (!cut_rect(x, y, w, h, box)) return;
+      barrier();
+      SDL_SetRenderDrawBlendMode(r_, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
-      SDL_RenderFillRectF(r_, &dst);
+      SDL_RenderFillRectF(r_, &box);
       return;
     }
     // Turned clockwise on screen by -turn degrees, as SDL turns a copy.
     const double a = -turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
-    const double cx = dst.x + ox, cy = dst.y + oy;
+    const double cx = x + ox, cy = y + oy;
     auto corner = [&](double px, double py) {
       const double ddx = px - cx, ddy = py - cy;
-      return SDL_FPoint{static_cast<float>(cx + ddx * ca - ddy * sa), static_cast<float>(cy + ddx * sa + ddy * ca)};
+      return P{cx + ddx * ca - ddy * sa, cy + ddx * sa + ddy * ca};
     };
-    const SDL_FPoint c[4] = {corner(dst.x, dst.y), corner(dst.x + dst.w, dst.y), corner(dst.x + dst.w, dst.y + dst.h),
-                             corner(dst.x, dst.y + dst.h)};
-    const SDL_FPoint m{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    verts_.clear();
+    const P c[4] = {corner(x, y), corner(x + w, y), corner(x + w, y + h), corner(x, y + h)};
+    const P m{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    begin_shape();
     for (int i = 0; i < 4; ++i) {
-      verts_.push_back(SDL_Vertex{m, col, {0, 0}});
-      verts_.push_back(SDL_Vertex{c[i], col, {0, 0}});
-      verts_.push_back(SDL_Vertex{c[(i + 1) % 4], col, {0, 0}});
+      display_vertex(m.x, m.y, col);
+      display_vertex(c[i].x, c[i].y, col);
+      display_vertex(c[(i + 1) % 4].x, c[(i + 1) % 4].y, col);
     }
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    flush(tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+
+  // A box (display pixels) filled in the band drawing, its edges made whole pixels as SDL's
+  // software renderer makes them, cut to the surface.
+  void box_in_bands(double x, double y, double w, double h, FillColor c, FillMode mode) {
+    const auto [sw, sh] = output_size();
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!pixel_span(x, w, -1, sw + 1, x0, x1) || !pixel_span(y, h, -1, sh + 1, y0, y1)) return;
+    bands_.box(x0, y0, x1 - x0, y1 - y0, c, mode);
+  }
+
+  // The float box SDL fills for (x, y, w, h): `out` as it is while the box is near the surface,
+  // else the box cut to the reach of the surface; false when nothing of it can show.
+  bool cut_rect(double x, double y, double w, double h, SDL_FRect& out) const {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(w) || std::isnan(h)) return false;
+    const ClipBox reach = reach_box();
+    if (reach.holds(x, y) && reach.holds(x + w, y + h)) return true;
+    const double l = std::max(x, reach.x0), t = std::max(y, reach.y0);
+    const double r = std::min(x + w, reach.x1), b = std::min(y + h, reach.y1);
+    if (!(l < r) || !(t < b)) return false;
+    out = SDL_FRect{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+    return true;
   }
 
   const unsigned char* frame_pixels(const SpriteInfo& s, int frame) const {
@@ -860,8 +935,9 @@ class SdlRenderer final : public Renderer {
   bool text_in_bands(TextTexture& t, const SDL_FRect& dst) {
     if (!software_ || t.rgba.empty() || (blend_ != BlendMode::Normal && blend_ != BlendMode::Additive)) return false;
     // Where SDL's software copy puts a float rectangle: its corner and size cut to whole pixels.
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !(dst.w < 1e5f) || !(dst.h < 1e5f)) return false;
     const float x = std::clamp(dst.x, -1e8f, 1e8f), y = std::clamp(dst.y, -1e8f, 1e8f);
-    const int lw = static_cast<int>(std::min(dst.w, 1e5f)), lh = static_cast<int>(std::min(dst.h, 1e5f));
+    const int lw = static_cast<int>(dst.w), lh = static_cast<int>(dst.h);
     if (lw <= 0 || lh <= 0 || static_cast<size_t>(lw) * lh > LevelCache::kMaxPaintedPixels) return false;
     if (!t.level || t.level->width() != lw || t.level->height() != lh) {
       const bool steady = t.asked_w == lw && t.asked_h == lh && t.asked_frame >= frame_no_ - 1;
@@ -952,6 +1028,11 @@ class SdlRenderer final : public Renderer {
   }
 
   // ---- geometry ---------------------------------------------------------------------------
+  static bool all_finite(std::initializer_list<double> vs) {
+    for (double v : vs)
+      if (!std::isfinite(v)) return false;
+    return true;
+  }
   double dx(double x) const { return (x - vx_) * sx_; }
   double dy(double y) const { return (y - vy_) * sy_; }
   // One room pixel, or one display pixel if the view shrinks the room.
@@ -970,14 +1051,9 @@ class SdlRenderer final : public Renderer {
                      to_byte(alpha * 255)};
   }
 
-  void begin_shape() { verts_.clear(); }
-  void vertex(P p, SDL_Color c) {
-    SDL_Vertex v;
-    v.position = SDL_FPoint{static_cast<float>(dx(p.x)), static_cast<float>(dy(p.y))};
-    v.color = c;
-    v.tex_coord = SDL_FPoint{0, 0};
-    verts_.push_back(v);
-  }
+  void begin_shape() { shape_.clear(); }
+  void vertex(P p, SDL_Color c) { shape_.push_back(ShapeVertex{dx(p.x), dy(p.y), c}); }
+  void display_vertex(double x, double y, SDL_Color c) { shape_.push_back(ShapeVertex{x, y, c}); }
   // A quadrilateral as four triangles round its centre. SDL 2.26's software renderer turns a
   // plain two-triangle box into a rectangle fill that drops the blend mode; four do not match.
   void quad(P a, P b, P c, P d, SDL_Color col) { quad4(a, b, c, d, col, col, col, col); }
@@ -996,24 +1072,59 @@ class SdlRenderer final : public Renderer {
   void thick_line(P a, P b, double width, SDL_Color ca, SDL_Color cb) {
     double ux = b.x - a.x, uy = b.y - a.y;
     const double len = std::hypot(ux, uy);
-    if (len <= 0) return;
+    if (!(len > 0) || !std::isfinite(len) || std::isnan(width)) return;
     // A line is never thinner than a display pixel.
-    const double w = std::max(width, edge_room()) / 2;
-    const double nx = -uy / len * w, ny = ux / len * w;
+    double w = std::max(width, edge_room()) / 2;
+    const P da{dx(a.x), dy(a.y)}, db{dx(b.x), dy(b.y)};
+    const double shown = std::hypot(db.x - da.x, db.y - da.y);
+    if (!std::isfinite(shown) || !(shown > 0)) return;
+    // The line's half width across it on the display (the view may stretch one axis more).
+    const double per_width = std::fabs(sx_ * sy_) * len / shown;
+    double across = per_width * w;
+    const ClipBox reach = reach_box();
+    bool wide = false;
+    if (!reach.holds(da.x, da.y) || !reach.holds(db.x, db.y) || !(across <= kReachPx)) {
+      // Far ends or a width beyond reason: only what can show is drawn. Wider than the furthest
+      // corner of the surface is from the line covers the same pixels; the line is then cut to
+      // the surface grown by that width, keeping its direction and its colours' mix.
+      const auto [sw, sh] = output_size();
+      const double nx = -(db.y - da.y) / shown, ny = (db.x - da.x) / shown;
+      double furthest = 0;
+      for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {double(sw), 0.0}, {0.0, double(sh)}, {double(sw), double(sh)}})
+        furthest = std::max(furthest, std::fabs((cx - da.x) * nx + (cy - da.y) * ny));
+      if (across > furthest + 2) {
+        across = furthest + 2;
+        w = across / per_width;
+      }
+      // How far a corner of the line reaches from its middle, on each axis of the display.
+      const double corner = w * std::hypot(uy / len * sx_, ux / len * sy_) + 2;
+      double t0 = 0, t1 = 1;
+      if (!clip_segment(da.x, da.y, db.x, db.y, ClipBox{0, 0, double(sw), double(sh)}.grown(corner), t0, t1)) return;
+      const P a0{a.x + ux * t0, a.y + uy * t0}, b0{a.x + ux * t1, a.y + uy * t1};
+      const SDL_Color c0 = mix(ca, cb, t0), c1 = mix(ca, cb, t1);
+      a = a0, b = b0, ca = c0, cb = c1;
+      ux = b.x - a.x, uy = b.y - a.y;
+      // A wide line is one quad, cut to the surface as it is handed over: pieces would not make
+      // its box any smaller.
+      wide = across > 4 * kLinePiecePx;
+    }
+    const double piece_len = std::hypot(ux, uy);
+    if (!(piece_len > 0)) return;
+    const double nx = -uy / piece_len * w, ny = ux / piece_len * w;
     // The software renderer visits every pixel of a triangle's bounding box: a long thin line
     // goes in short pieces, so that it costs about its own pixels.
-    const double shown = std::hypot(ux * sx_, uy * sy_);
-    const int pieces = software_ && shown > 2 * kLinePiecePx ? static_cast<int>(std::ceil(shown / kLinePiecePx)) : 1;
-    auto mix = [](SDL_Color p, SDL_Color q, double t) {
-      auto ch = [t](Uint8 u, Uint8 v) { return static_cast<Uint8>(std::lround(u + (v - u) * t)); };
-      return SDL_Color{ch(p.r, q.r), ch(p.g, q.g), ch(p.b, q.b), ch(p.a, q.a)};
-    };
+    const double cut_shown = std::hypot(ux * sx_, uy * sy_);
+    const int pieces = sdl_soft_ && !wide && cut_shown > 2 * kLinePiecePx ? static_cast<int>(std::ceil(cut_shown / kLinePiecePx)) : 1;
     for (int i = 0; i < pieces; ++i) {
       const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
       const P p0{a.x + ux * t0, a.y + uy * t0}, p1{a.x + ux * t1, a.y + uy * t1};
       const SDL_Color c0 = pieces == 1 ? ca : mix(ca, cb, t0), c1 = pieces == 1 ? cb : mix(ca, cb, t1);
       quad4({p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}, c0, c1, c1, c0);
     }
+  }
+  static SDL_Color mix(SDL_Color p, SDL_Color q, double t) {
+    auto ch = [t](Uint8 u, Uint8 v) { return static_cast<Uint8>(std::lround(u + (v - u) * t)); };
+    return SDL_Color{ch(p.r, q.r), ch(p.g, q.g), ch(p.b, q.b), ch(p.a, q.a)};
   }
   void circle_points(double x, double y, double r, int segments) {
     const int n = std::clamp(segments, 3, 1024);
@@ -1045,11 +1156,14 @@ class SdlRenderer final : public Renderer {
     double top = 1e300, bottom = -1e300;
     for (const P& p : ring_) {
       shown_.push_back({dx(p.x), dy(p.y)});
+      if (!std::isfinite(shown_.back().x) || !std::isfinite(shown_.back().y)) return;
       top = std::min(top, shown_.back().y);
       bottom = std::max(bottom, shown_.back().y);
     }
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return;
     const auto [w, h] = output_size();
-    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5))), y1 = std::min(h - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    // Only the surface's rows are visited, however far the shape reaches.
+    const int y0 = held_int(std::ceil(top - 0.5), 0, h), y1 = held_int(std::floor(bottom - 0.5), -1, h - 1);
     rows_.clear();
     for (int y = y0; y <= y1; ++y) {
       const double yc = y + 0.5;
@@ -1062,7 +1176,7 @@ class SdlRenderer final : public Renderer {
           l = std::min(l, x), r = std::max(r, x);
         }
       }
-      const int xl = std::max(0, static_cast<int>(std::ceil(l - 0.5))), xr = std::min(w - 1, static_cast<int>(std::floor(r - 0.5)));
+      const int xl = held_int(std::ceil(l - 0.5), 0, w), xr = held_int(std::floor(r - 0.5), -1, w - 1);
       if (xl <= xr) rows_.push_back(SDL_Rect{xl, y, xr - xl + 1, 1});
     }
     if (rows_.empty()) return;
@@ -1082,7 +1196,35 @@ class SdlRenderer final : public Renderer {
     const size_t n = ring_.size();
     for (size_t i = 0; i < n; ++i) thick_line(ring_[i], ring_[(i + 1) % n], width, col, col);
   }
-  void flush() {
+  // The shape's triangles to SDL, each cut to the reach of the surface where a corner lies
+  // beyond it (a corner that is not a number drops its triangle).
+  void flush() { flush(sdl_mode(blend_)); }
+  void flush(SDL_BlendMode mode) {
+    if (shape_.empty()) return;
+    const ClipBox reach = reach_box();
+    verts_.clear();
+    auto put = [this](double x, double y, SDL_Color c) {
+      verts_.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(x), static_cast<float>(y)}, c, SDL_FPoint{0, 0}});
+    };
+    for (size_t i = 0; i + 2 < shape_.size(); i += 3) {
+      const ShapeVertex* t = &shape_[i];
+      if (reach.holds(t[0].x, t[0].y) && reach.holds(t[1].x, t[1].y) && reach.holds(t[2].x, t[2].y)) {
+        for (int k = 0; k < 3; ++k) put(t[k].x, t[k].y, t[k].c);
+        continue;
+      }
+      ClipVertex in[3], out[7];
+      for (int k = 0; k < 3; ++k) in[k] = ClipVertex{t[k].x, t[k].y, {double(t[k].c.r), double(t[k].c.g), double(t[k].c.b), double(t[k].c.a)}};
+      const size_t n = clip_polygon(in, 3, reach, out);
+      auto colour = [](const ClipVertex& v) {
+        auto ch = [](double c) { return static_cast<Uint8>(std::clamp(std::lround(c), 0L, 255L)); };
+        return SDL_Color{ch(v.carry[0]), ch(v.carry[1]), ch(v.carry[2]), ch(v.carry[3])};
+      };
+      for (size_t k = 1; k + 1 < n; ++k) {
+        put(out[0].x, out[0].y, colour(out[0]));
+        put(out[k].x, out[k].y, colour(out[k]));
+        put(out[k + 1].x, out[k + 1].y, colour(out[k + 1]));
+      }
+    }
     if (verts_.empty()) return;
     float l = verts_[0].position.x, r = l, t = verts_[0].position.y, b = t;
     for (const SDL_Vertex& v : verts_) {
@@ -1092,8 +1234,105 @@ class SdlRenderer final : public Renderer {
     const auto [w, h] = output_size();
     if (r < 0 || b < 0 || l > w || t > h) return;  // nothing of it on the surface
     barrier();
-    SDL_SetRenderDrawBlendMode(r_, sdl_mode(blend_));
+    SDL_SetRenderDrawBlendMode(r_, mode);
     SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  }
+
+  ClipBox surface_box() const {
+    const auto [w, h] = output_size();
+    return ClipBox{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  }
+  ClipBox reach_box() const { return surface_box().grown(kReachPx); }
+
+  // A texture on the box (x, y, w, h) turned about (ox, oy) inside it by `turn` degrees
+  // counter-clockwise and mirrored as `flip` says (as SDL_RenderCopyExF draws it, or
+  // SDL_RenderCopyF unturned), as two textured triangles cut to the reach of the surface first:
+  // for a copy reaching far off the surface, which SDL would make ints of, or turn through new
+  // surfaces of its whole size. `col` multiplies the texture.
+  void copy_cut(SDL_Texture* tex, int tw, int th, double x, double y, double w, double h, double ox, double oy, double turn,
+                int flip, SDL_Color col) {
+    if (turn == 0 && flip == 0) {
+      copy_upright_cut(tex, tw, th, x, y, w, h);
+      return;
+    }
+    const double a = -turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const double cx = x + ox, cy = y + oy;
+    const double u0 = (flip & SDL_FLIP_HORIZONTAL) ? 1 : 0, v0 = (flip & SDL_FLIP_VERTICAL) ? 1 : 0;
+    ClipVertex in[4];
+    const double corners[4][4] = {{x, y, u0, v0}, {x + w, y, 1 - u0, v0}, {x + w, y + h, 1 - u0, 1 - v0}, {x, y + h, u0, 1 - v0}};
+    for (int i = 0; i < 4; ++i) {
+      const double ddx = corners[i][0] - cx, ddy = corners[i][1] - cy;
+      in[i] = ClipVertex{cx + ddx * ca - ddy * sa, cy + ddx * sa + ddy * ca, {corners[i][2], corners[i][3], 0, 0}};
+    }
+    ClipVertex out[8];
+    const size_t n = clip_polygon(in, 4, reach_box(), out);
+    if (n < 3) return;
+    verts_.clear();
+    for (size_t k = 1; k + 1 < n; ++k)
+      for (const ClipVertex* v : {&out[0], &out[k], &out[k + 1]})
+        verts_.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(v->x), static_cast<float>(v->y)}, col,
+                                    SDL_FPoint{static_cast<float>(v->carry[0]), static_cast<float>(v->carry[1])}});
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    barrier();
+    SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  }
+
+  // An upright copy cut to the surface as whole texels: the texels that show, each edge one
+  // (which may reach far) held to the surface. SDL's software renderer places a textured
+  // triangle's texture by whole texels at its corners, and scales a copy through a surface of
+  // its whole size, so at a runaway scale only copies of whole texels cut to the surface show the
+  // right ones at the cost of what shows.
+  void copy_upright_cut(SDL_Texture* tex, int tw, int th, double x, double y, double w, double h) {
+    if (tw <= 0 || th <= 0 || !(w > 0) || !(h > 0)) return;
+    const ClipBox reach = sdl_soft_ ? surface_box().grown(1) : reach_box();
+    struct Piece {
+      int first, count;  // texels
+      double at, size;   // on the display
+    };
+    // Along one axis: up to three pieces, the first and last texel held to [lo, hi].
+    auto pieces = [](double at, double size, int texels, double lo, double hi, Piece* out) {
+      const double from = std::max(at, lo), to = std::min(at + size, hi);
+      if (!(from < to)) return 0;
+      const double per = size / texels;
+      const int i0 = held_int(std::floor((from - at) / per), 0, texels - 1);
+      const int i1 = std::max(i0 + 1, held_int(std::ceil((to - at) / per), 1, texels));
+      auto place = [&](int first, int count) {
+        const double a = std::max(lo, at + first * per), b = std::min(hi, at + (first + count) * per);
+        return Piece{first, count, a, b - a};
+      };
+      int n = 0;
+      out[n++] = place(i0, 1);
+      if (i1 - i0 > 2) out[n++] = place(i0 + 1, i1 - i0 - 2);
+      if (i1 - i0 > 1) out[n++] = place(i1 - 1, 1);
+      return n;
+    };
+    Piece across[3], down[3];
+    const int nx = pieces(x, w, tw, reach.x0, reach.x1, across), ny = pieces(y, h, th, reach.y0, reach.y1, down);
+    if (nx == 0 || ny == 0) return;
+    barrier();
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const SDL_Rect src{across[i].first, down[j].first, across[i].count, down[j].count};
+        const SDL_FRect dst{static_cast<float>(across[i].at), static_cast<float>(down[j].at), static_cast<float>(across[i].size),
+                            static_cast<float>(down[j].size)};
+        SDL_RenderCopyF(r_, tex, &src, &dst);
+      }
+  }
+
+  // Whether a copy onto the box (x, y, w, h), turned as given, must go through copy_cut: it
+  // reaches beyond the surface's reach, or SDL's software renderer would turn (or mirror) it
+  // through surfaces larger than a quarter of the frame.
+  bool copy_needs_cut(double x, double y, double w, double h, double ox, double oy, bool turned) const {
+    const ClipBox reach = reach_box(), surface = surface_box();
+    // SDL's software renderer scales a copy through a surface of its size, turns one through two.
+    if (sdl_soft_ && w * h > surface.x1 * surface.y1 * (turned ? 0.25 : 1)) return true;
+    if (turned) {
+      // Turned, the copy stays within its furthest corner's distance of the pivot.
+      const double d = std::hypot(std::max(std::fabs(ox), std::fabs(w - ox)), std::max(std::fabs(oy), std::fabs(h - oy)));
+      return !reach.holds(x + ox - d, y + oy - d) || !reach.holds(x + ox + d, y + oy + d);
+    }
+    return !reach.holds(x, y) || !reach.holds(x + w, y + h);
   }
 
   bool offscreen_;
@@ -1103,11 +1342,13 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* r_ = nullptr;
   bool video_started_ = false;
-  bool software_ = false;  // SDL's software renderer, off screen or in the window
+  bool software_ = false;  // our own drawing on SDL's software renderer, off screen or in the window
+  bool sdl_soft_ = false;  // SDL's software renderer (whoever draws on it)
   long frame_no_ = 0;
   LevelCache levels_;
   BandDrawer bands_;  // after levels_: it goes first
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
+  std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 
   double vx_ = 0, vy_ = 0, sx_ = 1, sy_ = 1;
   BlendMode blend_ = BlendMode::Normal;
@@ -1121,6 +1362,11 @@ class SdlRenderer final : public Renderer {
   std::unordered_map<std::string_view, std::list<TextTexture>::iterator> text_index_;
   std::string key_;
 
+  struct ShapeVertex {
+    double x, y;  // display pixels
+    SDL_Color c;
+  };
+  std::vector<ShapeVertex> shape_;  // the shape being made, three corners a triangle
   std::vector<SDL_Vertex> verts_;
   std::vector<P> ring_, shown_;
   std::vector<SDL_Rect> rows_;

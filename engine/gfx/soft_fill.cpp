@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/clip.h"
 #include "engine/gfx/pixel_runs.h"
 
 namespace engine::gfx_detail {
@@ -91,8 +92,9 @@ void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillCol
   if (changes_nothing(inner, mode) && changes_nothing(outer, mode) &&
       (mode != FillMode::Add || (inner.a == 0 && outer.a == 0) || ((inner.r | inner.g | inner.b | outer.r | outer.g | outer.b) == 0)))
     return;
-  const int y0 = std::max(0, static_cast<int>(std::ceil(cy - r - 0.5)));
-  const int y1 = std::min(t.height - 1, static_cast<int>(std::floor(cy + r - 0.5)));
+  // Only the target's rows and columns are visited, however large the disc.
+  const int y0 = held_int(std::ceil(cy - r - 0.5), 0, t.height);
+  const int y1 = held_int(std::floor(cy + r - 0.5), -1, t.height - 1);
   if (y0 > y1 || cx + r < 0 || cx - r > t.width) return;
 
   // The shades, centre to rim: each a mix of the two colours, made ready for the mode.
@@ -118,8 +120,8 @@ void GradientDisc::draw(const Target& t, double cx, double cy, double r, FillCol
     const double dy = y + 0.5 - cy;
     const double half = std::sqrt(std::max(0.0, r2 - dy * dy));
     // Pixels whose centres lie inside: x + 0.5 within cx -+ half.
-    out.xl = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
-    out.xr = std::min(t.width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+    out.xl = held_int(std::ceil(cx - half - 0.5), 0, t.width);
+    out.xr = held_int(std::floor(cx + half - 0.5), -1, t.width - 1);
     out.steps = DiscRow{static_cast<float>(out.xl + 0.5 - cx), static_cast<float>(dy * dy), per_px, kSteps - 1};
     return out.xl <= out.xr;
   };
