@@ -115,6 +115,8 @@ class SdlRenderer final : public Renderer {
   void begin_frame(Color bg) override {
     ++frame_no_;
     barrier();
+    levels_.let_go_idle(frame_no_);
+    let_go_idle_text();
     Target target;
     if (software_ && software_target(target)) {
       // Cleared band by band with the rest of the frame's own drawing.
@@ -928,6 +930,16 @@ class SdlRenderer final : public Renderer {
     out.resize(row * s->h);
     for (int y = 0; y < s->h; ++y)
       std::copy_n(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row, out.data() + y * row);
+  }
+
+  // Text pictures painted at a drawn size and not drawn for a while are let go (the line's own
+  // picture stays, for the next time it is drawn that size).
+  void let_go_idle_text() {
+    for (auto it = text_lru_.rbegin(); it != text_lru_.rend(); ++it) {
+      if (!it->level || it->asked_frame >= frame_no_ - LevelCache::kIdleFrames) continue;
+      barrier();
+      it->level.reset();
+    }
   }
 
   // An upright line in software through the band drawing, from its picture painted at the

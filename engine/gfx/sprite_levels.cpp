@@ -244,10 +244,7 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
   const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (area > (sprites.info(sprite).painted ? kMaxPaintedPixels : kMaxPickedPixels)) return nullptr;
   const Key key{sprite, frame, width, height};
-  if (auto it = levels_.find(key); it != levels_.end()) {
-    order_.splice(order_.begin(), order_, it->second.in_order);
-    return &it->second.level;
-  }
+  if (auto it = levels_.find(key); it != levels_.end()) return touch(it->second, frame_no);
   Asked& asked = asked_[key];
   const bool running = asked.frame_no >= frame_no - 1;
   asked.times = running ? asked.times + 1 : 1;
@@ -288,7 +285,7 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
   make_room(level.bytes());
   bytes_ += level.bytes();
   order_.push_front(key);
-  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level)});
+  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
   if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(width, height);
   return &it->second.level;
 }
@@ -298,10 +295,7 @@ const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int
   if (width <= 0 || height <= 0) return nullptr;
   if (static_cast<long long>(width) * height < kNearFromPixels) return find(sprites, sprite, frame, width, height, frame_no);
   const Key key{sprite, frame, width, height};
-  if (auto it = levels_.find(key); it != levels_.end()) {
-    order_.splice(order_.begin(), order_, it->second.in_order);
-    return &it->second.level;
-  }
+  if (auto it = levels_.find(key); it != levels_.end()) return touch(it->second, frame_no);
   // The nearest level of the frame within reach, if any.
   const Key* best = nullptr;
   Key near{};
@@ -324,23 +318,38 @@ const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int
     std::erase_if(asked_, [frame_no](const auto& e) { return e.second.frame_no < frame_no - 1; });
   auto it = levels_.find(*best);
   if (it == levels_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, it->second.in_order);
-  return &it->second.level;
+  return touch(it->second, frame_no);
+}
+
+const SpriteLevel* LevelCache::touch(Entry& e, long frame_no) {
+  order_.splice(order_.begin(), order_, e.in_order);
+  e.used = std::max(e.used, frame_no);
+  return &e.level;
+}
+
+void LevelCache::let_go_idle(long frame_no) {
+  // The order runs from the latest used to the earliest: the idle ones are at its end.
+  auto idle = [&] { return !order_.empty() && levels_.find(order_.back())->second.used < frame_no - kIdleFrames; };
+  if (!idle()) return;
+  if (on_release_) on_release_();
+  while (idle()) drop_oldest();
 }
 
 void LevelCache::make_room(size_t needed) {
   if (order_.empty() || bytes_ + needed <= budget_) return;
   if (on_release_) on_release_();
-  while (!order_.empty() && bytes_ + needed > budget_) {
-    auto it = levels_.find(order_.back());
-    bytes_ -= it->second.level.bytes();
-    if (auto s = sizes_.find(frame_key(it->first.sprite, it->first.frame)); s != sizes_.end()) {
-      std::erase(s->second, std::pair<int, int>(it->first.width, it->first.height));
-      if (s->second.empty()) sizes_.erase(s);
-    }
-    levels_.erase(it);
-    order_.pop_back();
+  while (!order_.empty() && bytes_ + needed > budget_) drop_oldest();
+}
+
+void LevelCache::drop_oldest() {
+  auto it = levels_.find(order_.back());
+  bytes_ -= it->second.level.bytes();
+  if (auto s = sizes_.find(frame_key(it->first.sprite, it->first.frame)); s != sizes_.end()) {
+    std::erase(s->second, std::pair<int, int>(it->first.width, it->first.height));
+    if (s->second.empty()) sizes_.erase(s);
   }
+  levels_.erase(it);
+  order_.pop_back();
 }
 
 void SpriteLevel::draw_across(const Target& t, const int* xs, size_t count, int y, Tint tint, CopyMode mode) const {

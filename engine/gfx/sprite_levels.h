@@ -110,7 +110,9 @@ class SpriteLevel {
 
 // Levels by sprite, frame and size. A size gets its level once it is asked for twice (on one
 // frame or on two frames in a row), so a sprite whose drawn size changes every frame is not
-// painted again every frame; levels unused longest go first when the cache is full.
+// painted again every frame; levels unused longest go first when the cache is full, and a level
+// unused for kIdleFrames goes at the next let_go_idle, so that the cache holds what the last few
+// seconds drew, not every size a long run (a camera that zooms, a hero who grows) ever drew.
 class LevelCache {
  public:
   explicit LevelCache(size_t budget_bytes = kBudgetBytes) : budget_(budget_bytes) {}
@@ -127,6 +129,9 @@ class LevelCache {
   static constexpr int kNearFromPixels = 64 * 64;
   const SpriteLevel* find_near(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
   void clear();
+  static constexpr long kIdleFrames = 240;
+  // Lets go the levels not asked for since frame_no - kIdleFrames (once a frame).
+  void let_go_idle(long frame_no);
   // Called before any level is let go (to make room, or by clear), while every level handed
   // out is still alive: whoever keeps pointers to levels uses them up there.
   void on_release(std::function<void()> f) { on_release_ = std::move(f); }
@@ -147,6 +152,7 @@ class LevelCache {
   struct Entry {
     std::list<Key>::iterator in_order;
     SpriteLevel level;
+    long used = 0;  // the last frame it was handed out on
   };
   struct Asked {
     long frame_no = -10;
@@ -154,6 +160,8 @@ class LevelCache {
     long since = 0;  // first frame of the run of frames it has been asked on
   };
   void make_room(size_t needed);
+  void drop_oldest();
+  const SpriteLevel* touch(Entry& e, long frame_no);
   static std::uint64_t frame_key(int sprite, int frame) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(sprite)) << 32 | static_cast<std::uint32_t>(frame);
   }

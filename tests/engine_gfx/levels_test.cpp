@@ -111,6 +111,31 @@ TEST_F(Levels, ASizeGetsItsLevelOnceAskedForSteadily) {
   EXPECT_EQ(cache.find(sprites_, disc, 0, 5000, 5000, 10), nullptr) << "too large to paint: left to SDL";
 }
 
+// A long run draws many sizes (a zoom, a growing hero): only those drawn lately are kept.
+TEST_F(Levels, LevelsNotDrawnForAWhileAreLetGo) {
+  LevelCache cache;
+  const int disc = sprites_.find("disc");
+  int released = 0;
+  cache.on_release([&] { ++released; });
+  for (int size = 20; size < 60; ++size) {
+    cache.find(sprites_, disc, 0, size, size, size);
+    ASSERT_NE(cache.find(sprites_, disc, 0, size, size, size), nullptr);
+  }
+  const long last = 59;
+  cache.let_go_idle(last);
+  EXPECT_EQ(cache.count(), 40u) << "all drawn within the idle time";
+  EXPECT_EQ(released, 0);
+  // The first sizes go once idle long enough; one drawn again meanwhile stays.
+  ASSERT_NE(cache.find(sprites_, disc, 0, 20, 20, 20 + LevelCache::kIdleFrames), nullptr);
+  cache.let_go_idle(30 + LevelCache::kIdleFrames);
+  EXPECT_EQ(cache.count(), 40u - 10 + 1);
+  EXPECT_EQ(released, 1) << "the drawing is told once, before the levels go";
+  cache.let_go_idle(last + LevelCache::kIdleFrames + 1);
+  EXPECT_EQ(cache.count(), 1u);
+  EXPECT_EQ(cache.find(sprites_, disc, 0, 20, 20, last + LevelCache::kIdleFrames + 1) != nullptr, true);
+  EXPECT_LT(cache.bytes(), 60u * 60 * 4);
+}
+
 // Painted again at four times its size, the disc's rim stays one pixel soft (a copy scaled up
 // would smear it over four); the game's own pixels are picked, never painted again.
 TEST_F(Levels, PaintedSpritesArePaintedAtTheSizeAndMadeOnesPicked) {
