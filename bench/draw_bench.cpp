@@ -7,7 +7,13 @@
 // BM_RoomDrawnThreads: as BM_RoomDrawn with the frame shared by the threads a window would use
 // (the machine's cores less one, at most four; YORVA_DRAW_THREADS=N picks another count).
 // BM_RoomLogic: the same moment stepped without drawing, for the logic beside the drawing.
+// BM_RoomDrawnLoaded/ROOM/0 and /1: the frame under a load the benchmark makes itself (a busy
+// thread on every core), drawn on one thread (0) and on the count a window chooses from what
+// its frames cost (1), which must never be the slower. BM_FrameClearAndCopy: one clear of a
+// 1920 x 1080 frame and one copy of it, the unit the README's drawing ratios are given in.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/headless.h"
+#include "engine/gfx/bands.h"
 #include "engine/core/runner.h"
 #include "engine/input/input.h"
 #include "game/boot.h"
@@ -212,6 +219,54 @@ void BM_RoomLogic(benchmark::State& state, const char* room) {
   state.counters["instances"] = static_cast<double>(runner->world().instances().size());
 }
 
+// Busy threads, one per core, for as long as it lives: the machine's other work.
+class Load {
+ public:
+  Load() {
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile std::uint64_t spin = 0;
+        while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+  }
+  ~Load() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
+  const bool chosen = state.range(0) != 0;
+  auto runner = busy_room(room, false, chosen ? engine::DisplayConfig::kChosenDrawThreads : 1);
+  Load load;
+  // Frames enough for the choice to settle (a trial of more threads and the way back).
+  engine::World& w = runner->world();
+  engine::Renderer& gfx = runner->renderer();
+  for (int i = 0; i < 4 * engine::gfx_detail::ThreadChooser::kWindowFrames; ++i) {
+    gfx.begin_frame(w.background_color);
+    w.draw();
+    gfx.end_frame();
+  }
+  draw_frames(state, *runner, std::string(room) + (chosen ? "-chosen" : "-one"));
+}
+
+void BM_FrameClearAndCopy(benchmark::State& state) {
+  std::vector<std::uint32_t> frame(static_cast<size_t>(kWidth) * kHeight), shown(frame.size());
+  std::uint32_t colour = 0xFF102030u;
+  for (auto _ : state) {
+    std::fill(frame.begin(), frame.end(), colour++);
+    std::copy(frame.begin(), frame.end(), shown.begin());
+    benchmark::DoNotOptimize(shown.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameClearAndCopy)->Unit(benchmark::kMillisecond);
+
 void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -228,6 +283,7 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   BENCHMARK_CAPTURE(BM_RoomLogic, room, #room)->Unit(benchmark::kMillisecond)->Iterations(600); \
   BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
   BENCHMARK_CAPTURE(BM_RoomDrawnThreads, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(BM_RoomDrawnLoaded, room, #room)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime(); \
   BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // Every built room: the levels, the playground, both hubs, the title menu and the start-up

@@ -51,6 +51,31 @@ class WorkerPool {
   bool stopping_ = false;
 };
 
+// How many threads a frame's bands are drawn with, chosen from what the frames cost: one while
+// one thread draws a frame well within its budget; more on trial when it does not, kept only
+// while they draw measurably faster than one did, with a new look at one thread now and then
+// (on a machine whose other work takes the cores, the threads wait on each other and one is
+// faster). The picture is the same whatever the count.
+class ThreadChooser {
+ public:
+  static constexpr int kWindowFrames = 30;     // frames averaged for each decision
+  static constexpr double kWorthSharingMs = 4;  // a frame's drawing on one thread under this stays on one
+  static constexpr double kKeptShare = 0.85;    // more threads stay when they take at most this share of one's time
+  static constexpr int kRecheckFrames = 600;    // frames between new looks at one thread
+  explicit ThreadChooser(int most) : most_(most < 1 ? 1 : most) {}
+  int threads() const { return current_; }
+  // One frame's drawing, in milliseconds, at threads(): the count for the next frame.
+  int frame(double ms);
+
+ private:
+  int most_, current_ = 1;
+  int frames_ = 0;
+  double sum_ = 0;
+  double one_ms_ = 0;   // the last mean at one thread
+  int since_ = 0;       // frames since the count last changed
+  int hold_one_ = 0;    // frames to stay on one thread after more did not help
+};
+
 class BandDrawer {
  public:
   // At most this many threads draw one frame.

@@ -52,9 +52,12 @@ struct DisplayConfig {
   int antialias = 0;
   std::string title = "Yorva";
   // Threads that share a frame's drawing in software, each on its own band of rows; the picture
-  // is the same whatever the count. 0 = chosen by the renderer: in a window the machine's cores
-  // less one (at most a few), off screen one.
+  // is the same whatever the count. 0 = chosen by the renderer: in a window from what the frames
+  // cost (one while one draws a frame well within its budget, up to the machine's cores less one,
+  // at most a few, while they measurably help), off screen one. kChosenDrawThreads: chosen from
+  // the frames' cost off screen too (benchmarks).
   int draw_threads = 0;
+  static constexpr int kChosenDrawThreads = -1;
   // Every draw through SDL's own calls, as on a renderer with a GPU behind it, even on SDL's
   // software renderer (tests of that path; the game leaves it off).
   bool sdl_draws_all = false;

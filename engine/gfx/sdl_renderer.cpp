@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -97,7 +98,7 @@ class SdlRenderer final : public Renderer {
     } else {
       make_window();
     }
-    bands_.set_threads(draw_threads_for(config_.draw_threads));
+    choose_threads(config_.draw_threads);
     // A level about to be let go may still be in the recorded list: draw the list first.
     levels_.on_release([this] { barrier(); });
   }
@@ -132,6 +133,11 @@ class SdlRenderer final : public Renderer {
   }
   void end_frame() override {
     barrier();
+    if (chooser_) {
+      const int n = chooser_->frame(replay_ms_);
+      replay_ms_ = 0;
+      if (n != bands_.threads()) bands_.set_threads(n);
+    }
     if (offscreen_) SDL_RenderFlush(r_);
     else SDL_RenderPresent(r_);
   }
@@ -187,7 +193,7 @@ class SdlRenderer final : public Renderer {
   void apply_display(const DisplayConfig& config) override {
     barrier();
     config_.draw_threads = config.draw_threads;
-    bands_.set_threads(draw_threads_for(config.draw_threads));
+    choose_threads(config.draw_threads);
     const bool aa_changed = (config.antialias > 0) != (config_.antialias > 0);
     config_.antialias = config.antialias;
     config_.vsync = config.vsync;
@@ -302,16 +308,20 @@ class SdlRenderer final : public Renderer {
     // Turned and mirrored copies in software too: SDL turns the whole picture through new
     // surfaces, or as triangles with a call and a barrier each; the painted level is picked
     // pixel by pixel under the turn.
-    if (software_ && (turn != 0 || flip != 0) && paintable) {
-      const int lw = static_cast<int>(std::lround(dst.w)), lh = static_cast<int>(std::lround(dst.h));
-      if (const SpriteLevel* level = levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_)) {
+    if (software_ && (turn != 0 || flip != 0)) {
+      const int lw = paintable ? static_cast<int>(std::lround(dst.w)) : 0, lh = paintable ? static_cast<int>(std::lround(dst.h)) : 0;
+      const SpriteLevel* level = paintable ? levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_) : nullptr;
+      // Until the drawn size has its own level (or when it may never), the frame's own pixels
+      // are picked under the turn: only the pixels that show cost anything.
+      if (!level) level = levels_.own(sprites_, sprite, f, frame_no_);
+      if (level) {
         Target t;
         if (software_target(t)) {
           const double a = -turn * kPi / 180.0;
           Turn k;
-          k.px = dst.x + ox, k.py = dst.y + oy;
+          k.px = fx + ox, k.py = fy + oy;
           k.ox = ox, k.oy = oy;
-          k.w = dst.w, k.h = dst.h;
+          k.w = fw, k.h = fh;
           k.cos_a = std::cos(a), k.sin_a = std::sin(a);
           k.flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0, k.flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
           const CopyMode mode = copy_mode(blend_);
@@ -781,14 +791,29 @@ class SdlRenderer final : public Renderer {
   void barrier() {
     if (bands_.empty()) return;
     SDL_RenderFlush(r_);
+    if (!chooser_) {
+      bands_.replay();
+      return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     bands_.replay();
+    replay_ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
 
-  int draw_threads_for(int asked) const {
-    if (asked > 0) return std::min(asked, BandDrawer::kMaxThreads);
-    if (offscreen_ || !software_) return 1;
+  // A count asked for is kept; left to us, a window (and an off-screen surface asked to choose)
+  // draws on the count its frames' cost picks, up to the cores less one.
+  void choose_threads(int asked) {
+    const bool chosen = software_ && (asked == DisplayConfig::kChosenDrawThreads || (asked == 0 && !offscreen_));
+    if (!chosen) {
+      chooser_.reset();
+      bands_.set_threads(asked > 0 ? std::min(asked, BandDrawer::kMaxThreads) : 1);
+      return;
+    }
+    if (chooser_) return;  // already choosing: the count it has found stays
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, kWindowDrawThreads);
+    chooser_ = std::make_unique<ThreadChooser>(std::clamp(cores - 1, 1, kWindowDrawThreads));
+    replay_ms_ = 0;
+    bands_.set_threads(chooser_->threads());
   }
 
   // The texture on `dst` turned clockwise on screen by -turn degrees about (ox, oy) inside it,
@@ -1277,13 +1302,16 @@ class SdlRenderer final : public Renderer {
       in[i] = ClipVertex{cx + ddx * ca - ddy * sa, cy + ddx * sa + ddy * ca, {corners[i][2], corners[i][3], 0, 0}};
     }
     ClipVertex out[8];
-    const size_t n = clip_polygon(in, 4, reach_box(), out);
+    // SDL's software renderer is handed only what lands on the surface.
+    const size_t n = clip_polygon(in, 4, sdl_soft_ ? surface_box().grown(1) : reach_box(), out);
     if (n < 3) return;
     verts_.clear();
     for (size_t k = 1; k + 1 < n; ++k)
       for (const ClipVertex* v : {&out[0], &out[k], &out[k + 1]})
         verts_.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(v->x), static_cast<float>(v->y)}, col,
-                                    SDL_FPoint{static_cast<float>(v->carry[0]), static_cast<float>(v->carry[1])}});
+                                    // (held inside the texture: SDL's software renderer reads past it otherwise)
+                                    SDL_FPoint{static_cast<float>(std::clamp(v->carry[0], 0.0, 1.0)),
+                                               static_cast<float>(std::clamp(v->carry[1], 0.0, 1.0))}});
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     barrier();
@@ -1359,6 +1387,8 @@ class SdlRenderer final : public Renderer {
   long frame_no_ = 0;
   LevelCache levels_;
   BandDrawer bands_;  // after levels_: it goes first
+  std::unique_ptr<ThreadChooser> chooser_;  // while the thread count is ours to choose
+  double replay_ms_ = 0;                    // the frame's band drawing so far, wall time
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
   std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 

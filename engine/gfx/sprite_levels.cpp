@@ -321,6 +321,23 @@ const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int
   return touch(it->second, frame_no);
 }
 
+const SpriteLevel* LevelCache::own(const Sprites& sprites, int sprite, int frame, long frame_no) {
+  if (sprite < 0 || sprite >= sprites.count()) return nullptr;
+  const SpriteInfo& s = sprites.info(sprite);
+  const size_t bytes = static_cast<size_t>(s.width) * s.height * 4;
+  if (s.width <= 0 || s.height <= 0 || frame < 0 || s.pixels.size() < bytes * (static_cast<size_t>(frame) + 1)) return nullptr;
+  const Key key{sprite, frame, s.width, s.height};
+  if (auto it = levels_.find(key); it != levels_.end()) return touch(it->second, frame_no);
+  SpriteLevel level(s.pixels.data() + bytes * frame, s.width, s.height);
+  make_room(level.bytes());
+  bytes_ += level.bytes();
+  order_.push_front(key);
+  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
+  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(s.width, s.height);
+  asked_.erase(key);
+  return &it->second.level;
+}
+
 const SpriteLevel* LevelCache::touch(Entry& e, long frame_no) {
   order_.splice(order_.begin(), order_, e.in_order);
   e.used = std::max(e.used, frame_no);

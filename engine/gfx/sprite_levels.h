@@ -128,6 +128,9 @@ class LevelCache {
   static constexpr long kSteadyFrames = 12;
   static constexpr int kNearFromPixels = 64 * 64;
   const SpriteLevel* find_near(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
+  // The frame at its own size, made at once: what a turned copy is picked from while its drawn
+  // size has no level (or never may have one). Null for a frame without pixels.
+  const SpriteLevel* own(const Sprites& sprites, int sprite, int frame, long frame_no);
   void clear();
   static constexpr long kIdleFrames = 240;
   // Lets go the levels not asked for since frame_no - kIdleFrames (once a frame).

@@ -329,4 +329,46 @@ TEST_F(ThreadedRenderer, TheCountFollowsTheDisplaySettings) {
   EXPECT_TRUE(pixels(*g) == want);
 }
 
+// The count follows what frames cost: cheap frames stay on one thread, dear ones try more and
+// keep them only while they help, and a machine that gets busy sends the drawing back to one.
+TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
+  using engine::gfx_detail::ThreadChooser;
+  constexpr int kWindow = ThreadChooser::kWindowFrames;
+  // Frames at `ms` on one thread and `ms_many` on more, for `frames` frames: the last count.
+  auto run = [](ThreadChooser& c, int frames, double ms_one, double ms_many) {
+    for (int i = 0; i < frames; ++i) c.frame(c.threads() == 1 ? ms_one : ms_many);
+    return c.threads();
+  };
+  {
+    ThreadChooser c(4);
+    EXPECT_EQ(run(c, 20 * kWindow, 2.0, 0.5), 1) << "well within budget on one core";
+  }
+  {
+    ThreadChooser c(4);
+    EXPECT_EQ(run(c, kWindow, 8.0, 3.0), 4) << "dear on one: more are tried";
+    EXPECT_EQ(run(c, 3 * kWindow, 8.0, 3.0), 4) << "and kept while they help";
+    // The machine's other work takes the cores: the threads wait and draw slower than one.
+    EXPECT_EQ(run(c, kWindow, 8.0, 9.0), 1);
+    EXPECT_EQ(run(c, ThreadChooser::kRecheckFrames - kWindow, 8.0, 9.0), 1) << "held on one for a while";
+    EXPECT_EQ(run(c, 4 * kWindow, 8.0, 9.0), 1) << "tried again, still no help";
+  }
+  {
+    ThreadChooser c(4);
+    EXPECT_EQ(run(c, 2 * kWindow, 8.0, 7.5), 1) << "a gain too small to measure is no gain";
+  }
+  {
+    ThreadChooser c(1);
+    EXPECT_EQ(run(c, 4 * kWindow, 20.0, 1.0), 1) << "one core to draw on: one thread";
+  }
+  {
+    // Kept threads are checked against one thread now and then.
+    ThreadChooser c(4);
+    run(c, kWindow, 8.0, 3.0);
+    int ones = 0;
+    for (int i = 0; i < 2 * ThreadChooser::kRecheckFrames; ++i) ones += c.frame(c.threads() == 1 ? 8.0 : 3.0) == 1;
+    EXPECT_GT(ones, 0);
+    EXPECT_LT(ones, ThreadChooser::kRecheckFrames / 4);
+  }
+}
+
 }  // namespace
