@@ -7,9 +7,9 @@
 // BM_RoomDrawnThreads: as BM_RoomDrawn with the frame shared by the threads a window would use
 // (the machine's cores less one, at most four; YORVA_DRAW_THREADS=N picks another count).
 // BM_RoomLogic: the same moment stepped without drawing, for the logic beside the drawing.
-// BM_RoomDrawnLoaded/ROOM/0 and /1: the frame under a load the benchmark makes itself (a busy
-// thread on every core), drawn on one thread (0) and on the count a window chooses from what
-// its frames cost (1), which must never be the slower. BM_FrameClearAndCopy: one clear of a
+// BM_RoomDrawnLoaded: the frame under a load the benchmark makes itself (a busy thread on every
+// core), drawn on one thread (one_ms) and on the count a window chooses from what its frames
+// cost (chosen_ms), which must never be the slower. BM_FrameClearAndCopy: one clear of a
 // 1920 x 1080 frame and one copy of it, the unit the README's drawing ratios are given in.
 #include <algorithm>
 #include <atomic>
@@ -240,19 +240,32 @@ class Load {
   std::vector<std::thread> threads_;
 };
 
+// Both counts side by side, a frame on each in turn, so that they share whatever the load does
+// at each moment: the time is the two frames', the counters each one's and their ratio.
 void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
-  const bool chosen = state.range(0) != 0;
-  auto runner = busy_room(room, false, chosen ? engine::DisplayConfig::kChosenDrawThreads : 1);
+  using Clock = std::chrono::steady_clock;
+  auto one = busy_room(room, false, 1);
+  auto chosen = busy_room(room, false, engine::DisplayConfig::kChosenDrawThreads);
   Load load;
+  auto draw = [](engine::Runner& r) {
+    const auto t0 = Clock::now();
+    r.renderer().begin_frame(r.world().background_color);
+    r.world().draw();
+    r.renderer().end_frame();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
   // Frames enough for the choice to settle (a trial of more threads and the way back).
-  engine::World& w = runner->world();
-  engine::Renderer& gfx = runner->renderer();
-  for (int i = 0; i < 4 * engine::gfx_detail::ThreadChooser::kWindowFrames; ++i) {
-    gfx.begin_frame(w.background_color);
-    w.draw();
-    gfx.end_frame();
+  for (int i = 0; i < 4 * engine::gfx_detail::ThreadChooser::kWindowFrames; ++i) draw(*one), draw(*chosen);
+  double one_ms = 0, chosen_ms = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    one_ms += draw(*one);
+    chosen_ms += draw(*chosen);
+    ++frames;
   }
-  draw_frames(state, *runner, std::string(room) + (chosen ? "-chosen" : "-one"));
+  state.counters["one_ms"] = one_ms / std::max(1L, frames);
+  state.counters["chosen_ms"] = chosen_ms / std::max(1L, frames);
+  state.counters["chosen_per_one"] = one_ms > 0 ? chosen_ms / one_ms : 0;
 }
 
 void BM_FrameClearAndCopy(benchmark::State& state) {
@@ -283,7 +296,7 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   BENCHMARK_CAPTURE(BM_RoomLogic, room, #room)->Unit(benchmark::kMillisecond)->Iterations(600); \
   BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
   BENCHMARK_CAPTURE(BM_RoomDrawnThreads, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
-  BENCHMARK_CAPTURE(BM_RoomDrawnLoaded, room, #room)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(BM_RoomDrawnLoaded, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
   BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // Every built room: the levels, the playground, both hubs, the title menu and the start-up

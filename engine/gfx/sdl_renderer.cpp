@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -134,8 +135,8 @@ class SdlRenderer final : public Renderer {
   void end_frame() override {
     barrier();
     if (chooser_) {
-      const int n = chooser_->frame(replay_ms_);
-      replay_ms_ = 0;
+      const int n = chooser_->frame(replay_ms_, replay_work_ms_);
+      replay_ms_ = replay_work_ms_ = 0;
       if (n != bands_.threads()) bands_.set_threads(n);
     }
     if (offscreen_) SDL_RenderFlush(r_);
@@ -796,8 +797,16 @@ class SdlRenderer final : public Renderer {
       return;
     }
     const auto t0 = std::chrono::steady_clock::now();
+    const double w0 = thread_cpu_ms();
     bands_.replay();
     replay_ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    replay_work_ms_ += thread_cpu_ms() - w0;
+  }
+
+  static double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   }
 
   // A count asked for is kept; left to us, a window (and an off-screen surface asked to choose)
@@ -1389,6 +1398,7 @@ class SdlRenderer final : public Renderer {
   BandDrawer bands_;  // after levels_: it goes first
   std::unique_ptr<ThreadChooser> chooser_;  // while the thread count is ours to choose
   double replay_ms_ = 0;                    // the frame's band drawing so far, wall time
+  double replay_work_ms_ = 0;               // and the drawing thread's processor time in it
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
   std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 

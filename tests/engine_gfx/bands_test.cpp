@@ -336,7 +336,10 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
   constexpr int kWindow = ThreadChooser::kWindowFrames;
   // Frames at `ms` on one thread and `ms_many` on more, for `frames` frames: the last count.
   auto run = [](ThreadChooser& c, int frames, double ms_one, double ms_many) {
-    for (int i = 0; i < frames; ++i) c.frame(c.threads() == 1 ? ms_one : ms_many);
+    for (int i = 0; i < frames; ++i) {
+      const double ms = c.threads() == 1 ? ms_one : ms_many;
+      c.frame(ms, ms);
+    }
     return c.threads();
   };
   {
@@ -357,6 +360,12 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
     EXPECT_EQ(run(c, 2 * kWindow, 8.0, 7.5), 1) << "a gain too small to measure is no gain";
   }
   {
+    // A loaded machine stretches one thread's frames while its work stays small: still one.
+    ThreadChooser c(4);
+    for (int i = 0; i < 10 * kWindow; ++i) c.frame(9.0, 1.5);
+    EXPECT_EQ(c.threads(), 1);
+  }
+  {
     ThreadChooser c(1);
     EXPECT_EQ(run(c, 4 * kWindow, 20.0, 1.0), 1) << "one core to draw on: one thread";
   }
@@ -365,7 +374,10 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
     ThreadChooser c(4);
     run(c, kWindow, 8.0, 3.0);
     int ones = 0;
-    for (int i = 0; i < 2 * ThreadChooser::kRecheckFrames; ++i) ones += c.frame(c.threads() == 1 ? 8.0 : 3.0) == 1;
+    for (int i = 0; i < 2 * ThreadChooser::kRecheckFrames; ++i) {
+      const double ms = c.threads() == 1 ? 8.0 : 3.0;
+      ones += c.frame(ms, ms) == 1;
+    }
     EXPECT_GT(ones, 0);
     EXPECT_LT(ones, ThreadChooser::kRecheckFrames / 4);
   }
