@@ -117,7 +117,7 @@ TEST_F(Rm21Test, ALiveBallSpendsItselfOnALegButRecallsTheWholeSwarmOnADrone) {
   EXPECT_EQ(bs[1]->comeback_2, 0);
   EXPECT_EQ(bs[1]->comeback, 0);
   EXPECT_EQ(leg->dying, 1);
-  EXPECT_EQ(leg->alarm[0], obj_enem_2_2::kStruckSteps);
+  EXPECT_EQ(leg->alarm[0], 10);  // a struck leg dies 10 steps later
 
   // A drone: every ball at once.
   drone->enemy_hit(*bs[1]);
@@ -126,7 +126,7 @@ TEST_F(Rm21Test, ALiveBallSpendsItselfOnALegButRecallsTheWholeSwarmOnADrone) {
     EXPECT_EQ(b->comeback_2, 1);
   }
   EXPECT_EQ(drone->dying, 1);
-  EXPECT_EQ(drone->alarm[0], obj_enem_2_22::kStruckSteps);
+  EXPECT_EQ(drone->alarm[0], 20);  // a struck drone dies 20 steps later
 
   // A harmless ball does nothing to a drone that still lives.
   obj_enem_2_22* other = drones().back();

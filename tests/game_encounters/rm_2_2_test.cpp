@@ -90,11 +90,11 @@ TEST_F(Rm22Test, EveryLiveHitLiftsTheBodyForTwoSecondsFromThatMoment) {
   lay_ball(*bs[1], 600, 2500, true);
   leg->ball_touch(*bs[1]);
   EXPECT_EQ(c->goup, 1);
-  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], obj_enem22::kLiftSteps);
+  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], 120);  // two seconds up at the roof
   EXPECT_EQ(bs[1]->comeback, 1) << "sent home";
   EXPECT_EQ(bs[1]->comeback_2, 0) << "still live on its way back";
   EXPECT_EQ(leg->dying, 1);
-  EXPECT_EQ(leg->alarm[obj_enem22legs::kKillAlarm], obj_enem22legs::kStruckSteps);
+  EXPECT_EQ(leg->alarm[obj_enem22legs::kKillAlarm], 10);  // a struck leg dies 10 steps later
 
   // Rising while lifted.
   const double vy0 = c->body()->vy();
@@ -104,7 +104,7 @@ TEST_F(Rm22Test, EveryLiveHitLiftsTheBodyForTwoSecondsFromThatMoment) {
   // A graze of the flickering leg renews the lift from now.
   lay_ball(*bs[2], 600, 2500, true);
   leg->ball_touch(*bs[2]);
-  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], obj_enem22::kLiftSteps);
+  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], 120);  // two seconds up at the roof
   step(static_cast<long>(obj_enem22::kLiftSteps) - 1);
   EXPECT_EQ(c->goup, 1);
   step(1);

@@ -44,7 +44,7 @@ TEST_F(Rm5Test, TheRoomHoldsTwoHeartsElevenGuardsAndItsTraps) {
   enter("rm_5");
   EXPECT_EQ(world().count<obj_rm_5>(), 1);
   EXPECT_EQ(world().count<obj_rm_5_2>(), 1);
-  EXPECT_EQ(world().count<obj_rm_5_3>(), obj_rm_5_2::kGuards);
+  EXPECT_EQ(world().count<obj_rm_5_3>(), 11);  // the second heart's guards
   EXPECT_GE(first_heart().alarm[game::Heart::kFire], 14);
   EXPECT_LE(first_heart().alarm[game::Heart::kFire], 30);
   EXPECT_GT(world().count<game::obj_wall_trap>(), 0);

@@ -69,7 +69,7 @@ TEST_F(FireTest, ALiveBallStrikesTheCloudAndFliesOnStillLethal) {
   ball.body()->set_velocity(600, 0);
   step(1);
   EXPECT_EQ(cloud.dying, 1);
-  EXPECT_NEAR(cloud.alarm[game::obj_9fire::kKill], game::obj_9fire::kKillSteps, 1);
+  EXPECT_NEAR(cloud.alarm[game::obj_9fire::kKill], 45, 1);  // a struck cloud burns out in 45 steps
   EXPECT_EQ(ball.comeback, 0) << "not sent home";
   EXPECT_EQ(ball.comeback_2, 0) << "still lethal";
   for (const game::obj_9firefire* f : world().all<game::obj_9firefire>()) EXPECT_EQ(f->dying, 1);
