@@ -122,10 +122,10 @@ TEST_F(FireTest, TheLastLegTakesEveryCoreWithIt) {
   world().create<game::obj_9grav>(2500, 3000);
   step(1);
   for (game::obj_9legs* l : world().all<game::obj_9legs>())
-    if (l->varfoll == a->id()) l->strike(game::obj_9legs::kKillSteps);
+    if (l->varfoll == a->id()) l->strike(10);  // a struck leg dies 10 steps later
   step(11);
   EXPECT_EQ(world().count<game::obj_9grav>(), 2) << "another core's legs still live";
-  for (game::obj_9legs* l : world().all<game::obj_9legs>()) l->strike(game::obj_9legs::kKillSteps);
+  for (game::obj_9legs* l : world().all<game::obj_9legs>()) l->strike(10);  // a struck leg dies 10 steps later
   step(11);
   EXPECT_EQ(world().count<game::obj_9legs>(), 0);
   EXPECT_EQ(world().count<game::obj_9grav>(), 0);
