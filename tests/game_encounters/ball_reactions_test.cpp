@@ -13,6 +13,8 @@
 #include "engine/core/world.h"
 #include "game/core/ball.h"
 #include "game/encounters/enemy.h"
+#include "game/core/rooms_table.h"
+#include "game/encounters/rm_2_5/snakes.h"
 #include "game/encounters/rm_5/hearts.h"
 #include "tests/game_encounters/encounter_fixture.h"
 
@@ -31,6 +33,7 @@ struct ReactionCase {
   const char* type;
   Reaction reaction;
   double kill_steps;  // steps from the strike to its removal; 0 where no timer removes it
+  bool placed = false;  // no code of the room makes it: the test places one above the hero
 };
 
 void PrintTo(const ReactionCase& c, std::ostream* os) { *os << c.type << " in " << c.room; }
@@ -77,9 +80,15 @@ class BallReaction : public encounter_tests::EncounterTest, public ::testing::Wi
 TEST_P(BallReaction, ALiveBallGetsTheEnemysReactionAndTheEnemyDiesOnTime) {
   const ReactionCase& c = GetParam();
   enter(c.room, 1);
+  step(1);
+  if (c.placed) {
+    ASSERT_NE(world().create(game::type_named(c.type), hero().x, hero().y - 200), nullptr) << c.type;
+  }
   engine::Instance* enemy = alive_enemy(c.type);
   ASSERT_NE(enemy, nullptr) << c.room << " made no " << c.type;
   const int id = enemy->id();
+  // A head takes strikes once its tails are cut and it glows.
+  if (auto* head = dynamic_cast<game::obj_snake_head*>(enemy)) head->vuln = 1;
   // Held still for the strike's frame (a fast shot would leave the ball before the contact
   // counts), then on its way again.
   const double enemy_vx = enemy->body()->vx(), enemy_vy = enemy->body()->vy();
@@ -138,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"rm_2", "object23", Reaction::kSentHome, 20},
         ReactionCase{"rm_4", "obj_4enem", Reaction::kKept, 20},
         ReactionCase{"rm_4", "obj_4_spawner", Reaction::kKept, 20},
+        ReactionCase{"rm_4", "object60", Reaction::kKept, 20, true},
+        ReactionCase{"rm_4", "object58", Reaction::kKept, 20, true},
         ReactionCase{"rm_5", "obj_rm_5", Reaction::kKept, 20},
         ReactionCase{"rm_5", "obj_rm_5_2", Reaction::kKept, 20},
         ReactionCase{"rm_5", "obj_rm_5_3", Reaction::kSpent, 20},
@@ -157,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"rm_FIN", "obj_9firefire2", Reaction::kSentHome, 0},
         ReactionCase{"rm_FIN", "obj_9fire", Reaction::kKept, 45},
         ReactionCase{"rm_FIN", "obj_9legs", Reaction::kSentHome, 10},
+        // Any ball on an eye recalls the swarm.
+        ReactionCase{"rm_FIN", "obj_9eyesleft2", Reaction::kRecall, 20},
+        ReactionCase{"rm_FIN", "obj_9eyesright2", Reaction::kRecall, 20},
         // The second world's levels and the skate park.
         ReactionCase{"rm_2_1", "obj_enem_2_2", Reaction::kSpentSentHome, 10},
         ReactionCase{"rm_2_1", "obj_enem_2_22", Reaction::kRecall, 20},
@@ -164,12 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"rm_2_3", "obj_2_3_rain", Reaction::kKept, 10},
         ReactionCase{"rm_2_4", "obj_24_shooter", Reaction::kKept, 20},
         ReactionCase{"rm_2_4", "obj_24_legs", Reaction::kSpentSentHome, 10},
+        ReactionCase{"rm_2_5", "obj_snake_head", Reaction::kSentHome, 10},
         ReactionCase{"rm_2_5", "obj_snake_tail", Reaction::kSentHome, 10},
         ReactionCase{"rm_skateboard", "obj_enem2_4_legs", Reaction::kSentHome, 10},
         // The story, the tutorial and the arena.
         ReactionCase{"rm_intro", "obj_introenem2_legs", Reaction::kSentHome, 10},
         ReactionCase{"rm_tut", "obj_enem_tut", Reaction::kKept, 10},
-        ReactionCase{"rm_arena", "obj_arena_1_2", Reaction::kKept, 10}),
+        ReactionCase{"rm_intro", "obj_introenem1", Reaction::kKept, 10, true},
+        ReactionCase{"rm_arena", "obj_arena_1_2", Reaction::kKept, 10},
+        ReactionCase{"rm_arena", "obj_arena_3_1", Reaction::kKept, 10, true},
+        ReactionCase{"rm_arena", "obj_arena_2_2", Reaction::kKept, 20, true}),
     [](const ::testing::TestParamInfo<ReactionCase>& i) { return std::string(i.param.type); });
 
 }  // namespace
