@@ -4,7 +4,9 @@
 // frame as the binary plays it, watching the rooms it passes: it must reach the room, leave it by
 // the exit gate the win places, and come back to the hub.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -80,7 +82,47 @@ TEST_P(RoomRoad, ReachesTheRoomAndLeavesItByItsExitGate) {
   EXPECT_TRUE(back) << "the road did not come back to " << c.hub << " after the gate; rooms:" << passed;
 }
 
-INSTANTIATE_TEST_SUITE_P(WinsThatSaveNothing, RoomRoad, ::testing::Values(RoomRoadCase{"rm_skateboard", "rm_hub2"}),
+const RoomRoadCase kWinsThatSaveNothing[] = {{"rm_skateboard", "rm_hub2"}};
+
+INSTANTIATE_TEST_SUITE_P(WinsThatSaveNothing, RoomRoad, ::testing::ValuesIn(kWinsThatSaveNothing),
                          [](const ::testing::TestParamInfo<RoomRoadCase>& i) { return std::string(i.param.room); });
+
+// Every other road's end can only be met by playing: each key its "# expect:" line checks is one
+// the header's save does not already meet (a missing key reads as 0). A road that checks no key
+// at all is played above.
+TEST(RoadHeaders, NoRoadsEndIsMetByItsSaveAlone) {
+  for (const auto& e : fs::directory_iterator(kRoads)) {
+    if (e.path().extension() != ".txt") continue;
+    const std::string room = e.path().stem().string();
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    std::map<std::string, double> save;
+    {
+      std::istringstream words(header(text, "save"));
+      std::smatch m;
+      for (std::string kv; words >> kv;)
+        if (std::regex_match(kv, m, std::regex("([A-Za-z0-9_]+)=(.*)"))) save[m[1]] = std::strtod(m[2].str().c_str(), nullptr);
+    }
+    std::istringstream checks(header(text, "expect"));
+    std::string end_room;
+    checks >> end_room;
+    int keys = 0;
+    std::smatch m;
+    for (std::string clause; checks >> clause;) {
+      ASSERT_TRUE(std::regex_match(clause, m, std::regex("([A-Za-z0-9_]+)(>=|>|=)(.*)"))) << room << ": " << clause;
+      ++keys;
+      const double had = save.count(m[1]) ? save[m[1]] : 0, want = std::strtod(m[3].str().c_str(), nullptr);
+      const bool met = m[2] == ">=" ? had >= want : m[2] == ">" ? had > want : had == want;
+      EXPECT_FALSE(met) << room << ": the save already holds " << clause;
+    }
+    if (keys == 0) {
+      bool played = false;
+      for (const RoomRoadCase& c : kWinsThatSaveNothing) played = played || room == c.room;
+      EXPECT_TRUE(played) << room << "'s road checks no key: its room must be watched in RoomRoad";
+    }
+  }
+}
 
 }  // namespace
