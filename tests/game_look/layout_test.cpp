@@ -442,8 +442,8 @@ TEST_P(Layout, HubsTheirHintsAndTheMenu) {
   }
 }
 
-// Every gate of both hubs with each hint raised over it: the hints keep clear of the final
-// gate's board wherever the hero stands, locked gates and open ones alike.
+// Every gate of both hubs with each hint raised over it, and the start hint with the hero beside
+// and under the board: the hints keep clear of the final gate's board wherever the hero stands.
 TEST_P(Layout, TheHubHintsAtEveryGate) {
   for (const char* room : {"rm_hub", "rm_hub2"}) {
     for (int wins : {0, 10}) {  // nothing won (the start hint, both locks), and the final gate locked
@@ -460,9 +460,28 @@ TEST_P(Layout, TheHubHintsAtEveryGate) {
                                   gate->type_name();
         stand_at(*gate);
         world().each<game::obj_scoreboard>([](game::obj_scoreboard& s) { s.fdrhelp = 1; });
-        watch(scene, 60, 15);
+        watch(scene, 60, 3);
         if (HasFailure()) return;
       }
+      // The start hint alone, the hero dropped in beside and under the board, between the gates.
+      const engine::TypeId final_gate = game::type_named("obj_hubgateFIN");
+      const engine::Instance* gate = final_gate == engine::kNoType ? nullptr : world().first(final_gate);
+      const game::obj_scoreboard* board = world().first<game::obj_scoreboard>();
+      if (gate && board) {
+        const double board_x = board->x, floor_y = gate->y;
+        for (double dx : {-600.0, -300.0, -150.0, 0.0, 150.0, 300.0, 600.0}) {
+          const std::string scene = std::string(room) + " wins " + std::to_string(wins) + " under the board " +
+                                    std::to_string(static_cast<int>(dx));
+          place(board_x + dx, floor_y);
+          world().each<game::obj_scoreboard>([](game::obj_scoreboard& s) {
+            s.fdrhelp = 1;
+            s.fdrarena = s.fdrfin = s.fdrextra = 0;
+          });
+          step(1);
+          check_frame(world().sprites(), scene, G().sw, G().sh);
+        }
+      }
+      if (HasFailure()) return;
       TearDown();
       SetUp();
     }
