@@ -18,6 +18,8 @@
 
 #include "engine/gfx/draw_log.h"
 #include "engine/gfx/sprites.h"
+#include "game/core/ball.h"
+#include "game/core/control.h"
 #include "game/frontend/diffchooser.h"
 #include "game/frontend/menuer.h"
 #include "game/frontend/nexter.h"
@@ -486,6 +488,46 @@ TEST_P(Layout, TheHubHintsAtEveryGate) {
       SetUp();
     }
   }
+}
+
+// A thrown swarm on a dark sky, drawn: every live ball stands out from the sky by the contrast
+// asked of text, at both display sizes (a ball is a few pixels wide on the small one).
+TEST_P(Layout, ThrownBallsShowOnTheDarkSky) {
+  testing_support::BootOptions o = display();
+  o.draw = true;
+  enter_hub("rm_1", {}, o);
+  step(150);  // the swarm comes to the hero
+  // A full throw up into the sky, as control's release performs it.
+  const engine::ViewTransform view = world().view().transform();
+  input().move(now(), 0, view.to_display_x(hero().x + 400), view.to_display_y(hero().y - 500));
+  step(1);
+  hero().shot_power = 1;
+  world().first<game::control>()->shooting = 1;
+  world().first<game::control>()->whichdev = 0;
+  world().perform_user_event_all<game::obj_ball>(game::obj_ball::kShotRelease);
+  step(6);
+  save_shot("thrown balls");
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(world().gfx().read_pixels(rgba, w, h));
+  const engine::Color sky = G().bgcol;
+  const engine::ViewTransform now_view = world().view().transform();
+  int live = 0, faint = 0;
+  world().each<game::obj_ball>([&](game::obj_ball& b) {
+    if (b.comeback != 0 || b.comeback_2 != 0) return;
+    const int bx = static_cast<int>(now_view.to_display_x(b.x)), by = static_cast<int>(now_view.to_display_y(b.y));
+    if (bx < 2 || by < 2 || bx >= w - 2 || by >= h - 2) return;
+    double best = 1;
+    for (int y = by - 2; y <= by + 2; ++y)
+      for (int x = bx - 2; x <= bx + 2; ++x) {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        best = std::max(best, contrast(engine::make_color_rgb(p[0], p[1], p[2]), sky));
+      }
+    ++live;
+    if (best < kMinContrast) ++faint;
+  });
+  ASSERT_GE(live, 5) << "the throw left too few live balls on the screen";
+  EXPECT_EQ(faint, 0) << "of " << live << " live balls";
 }
 
 // Frames a panel takes to fade in over the one it hides.
