@@ -44,8 +44,9 @@ constexpr double kLeadingShare = 0.15;
 
 // Below the baseline only the descenders reach; a last line without any ends at its baseline.
 constexpr double kDescentShare = 0.18;
-// Texts keep this share of the screen's height from its edges, so none touches one.
-constexpr double kEdgeShare = 0.005;
+// Texts keep this share of their line's height from the screen's left and right edges, so none
+// touches one (a line's box is tight across; up and down it holds the font's leading and descent).
+constexpr double kEdgeShareOfLine = 0.25;
 // Text against its backdrop: at least the contrast asked of large text.
 constexpr double kMinContrast = 3;
 // A backdrop smaller than this share of the screen is a label's frame.
@@ -217,8 +218,6 @@ std::string describe_element(const engine::Sprites& sprites, const Entry& e) {
 void check_frame(const engine::Sprites& sprites, const std::string& scene, double sw, double sh) {
   const std::vector<Entry>& frame = engine::draw_log::last_frame();
   const Box screen{0, 0, sw, sh};
-  const double edge = kEdgeShare * sh;
-  const Box inside{edge, edge, sw - edge, sh - edge};
   std::vector<size_t> texts;
   for (size_t i = 0; i < frame.size(); ++i)
     if (frame[i].overlay && frame[i].kind == Kind::Text && shows(frame[i])) texts.push_back(i);
@@ -230,7 +229,8 @@ void check_frame(const engine::Sprites& sprites, const std::string& scene, doubl
   for (size_t i : texts) {
     const Entry& t = frame[i];
     const Box line = ink(t);
-    EXPECT_TRUE(inside.contains(line, kSlackPx))
+    const double edge = kEdgeShareOfLine * t.box.height() / line_count(t.text);
+    EXPECT_TRUE((Box{edge, 0, sw - edge, sh}.contains(line, kSlackPx)))
         << scene << ": off the screen or on its edge: " << describe(t);
     // A text's black shadow is drawn just before it, a few pixels off: it is read as the text's.
     const double shadow = kShadowPerSh * sh;
