@@ -259,8 +259,14 @@ void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
   double one_ms = 0, chosen_ms = 0;
   long frames = 0;
   for (auto _ : state) {
-    one_ms += draw(*one);
-    chosen_ms += draw(*chosen);
+    // Each first on every other frame: the scheduler's turns favour neither.
+    if (frames % 2 == 0) {
+      one_ms += draw(*one);
+      chosen_ms += draw(*chosen);
+    } else {
+      chosen_ms += draw(*chosen);
+      one_ms += draw(*one);
+    }
     ++frames;
   }
   state.counters["one_ms"] = one_ms / std::max(1L, frames);

@@ -119,15 +119,16 @@ void WorkerPool::work(int index) {
 
 // ---- the choice of threads --------------------------------------------------------------
 
-int ThreadChooser::frame(double wall_ms, double work_ms) {
-  sum_ += std::isfinite(wall_ms) && wall_ms > 0 ? wall_ms : 0;
-  work_sum_ += std::isfinite(work_ms) && work_ms > 0 ? work_ms : 0;
+int ThreadChooser::frame(double ms) {
+  ms = std::isfinite(ms) && ms > 0 ? ms : 0;
+  sum_ += ms;
+  quickest_ = frames_ == 0 ? ms : std::min(quickest_, ms);
   ++frames_;
   ++since_;
   if (hold_one_ > 0) --hold_one_;
   if (frames_ < kWindowFrames) return current_;
-  const double mean = sum_ / frames_, work = work_sum_ / frames_;
-  sum_ = work_sum_ = 0, frames_ = 0;
+  const double mean = sum_ / frames_, work = quickest_;
+  sum_ = 0, frames_ = 0;
   if (current_ == 1) {
     one_ms_ = mean;
     if (most_ > 1 && work > kWorthSharingMs && hold_one_ == 0) current_ = most_, since_ = 0;

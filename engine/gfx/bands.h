@@ -64,15 +64,15 @@ class ThreadChooser {
   static constexpr int kRecheckFrames = 600;    // frames between new looks at one thread
   explicit ThreadChooser(int most) : most_(most < 1 ? 1 : most) {}
   int threads() const { return current_; }
-  // One frame's drawing at threads(), in milliseconds: its wall time, and the processor time of
-  // the drawing thread (the work itself, which a machine's other work does not stretch; the
-  // wall time alone is stretched by every wait for a core). The count for the next frame.
-  int frame(double wall_ms, double work_ms);
+  // One frame's drawing at threads(), wall time in milliseconds: the count for the next frame.
+  // A window's quickest frame stands for the work itself (a loaded machine stretches the others
+  // with waits for a core), its mean for what the frames cost.
+  int frame(double ms);
 
  private:
   int most_, current_ = 1;
   int frames_ = 0;
-  double sum_ = 0, work_sum_ = 0;
+  double sum_ = 0, quickest_ = 0;
   double one_ms_ = 0;   // the last mean wall time at one thread
   int since_ = 0;       // frames since the count last changed
   int hold_one_ = 0;    // frames to stay on one thread after more did not help

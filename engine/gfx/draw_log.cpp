@@ -84,7 +84,8 @@ class Recorder final : public Renderer {
       e.overlay = overlay_;
       e.box = {x1, y1, x2, y2};
       e.sprite = sprite;
-      e.frame = s.frames > 0 ? static_cast<int>(std::floor(frame)) % s.frames : 0;
+      // As the renderers pick it (a frame count far out or not a number makes no int).
+      e.frame = s.frames > 0 && std::isfinite(frame) ? static_cast<int>(std::fmod(std::floor(frame), s.frames)) : 0;
       if (e.frame < 0) e.frame += s.frames;
       e.color = blend;
       e.alpha = alpha;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -116,6 +115,7 @@ class SdlRenderer final : public Renderer {
   // ---- frame ------------------------------------------------------------------------------
   void begin_frame(Color bg) override {
     ++frame_no_;
+    if (chooser_) frame_wall_ = std::chrono::steady_clock::now();
     barrier();
     levels_.let_go_idle(frame_no_);
     let_go_idle_text();
@@ -135,8 +135,10 @@ class SdlRenderer final : public Renderer {
   void end_frame() override {
     barrier();
     if (chooser_) {
-      const int n = chooser_->frame(replay_ms_, replay_work_ms_);
-      replay_ms_ = replay_work_ms_ = 0;
+      // The frame from its start, wall time (no call into the system: on a loaded machine each is
+      // a chance to lose the core).
+      const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_wall_).count();
+      const int n = chooser_->frame(wall);
       if (n != bands_.threads()) bands_.set_threads(n);
     }
     if (offscreen_) SDL_RenderFlush(r_);
@@ -792,21 +794,7 @@ class SdlRenderer final : public Renderer {
   void barrier() {
     if (bands_.empty()) return;
     SDL_RenderFlush(r_);
-    if (!chooser_) {
-      bands_.replay();
-      return;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    const double w0 = thread_cpu_ms();
     bands_.replay();
-    replay_ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    replay_work_ms_ += thread_cpu_ms() - w0;
-  }
-
-  static double thread_cpu_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   }
 
   // A count asked for is kept; left to us, a window (and an off-screen surface asked to choose)
@@ -821,7 +809,7 @@ class SdlRenderer final : public Renderer {
     if (chooser_) return;  // already choosing: the count it has found stays
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     chooser_ = std::make_unique<ThreadChooser>(std::clamp(cores - 1, 1, kWindowDrawThreads));
-    replay_ms_ = 0;
+    frame_wall_ = std::chrono::steady_clock::now();
     bands_.set_threads(chooser_->threads());
   }
 
@@ -1397,8 +1385,7 @@ class SdlRenderer final : public Renderer {
   LevelCache levels_;
   BandDrawer bands_;  // after levels_: it goes first
   std::unique_ptr<ThreadChooser> chooser_;  // while the thread count is ours to choose
-  double replay_ms_ = 0;                    // the frame's band drawing so far, wall time
-  double replay_work_ms_ = 0;               // and the drawing thread's processor time in it
+  std::chrono::steady_clock::time_point frame_wall_;  // when the frame began
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
   std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 

@@ -337,8 +337,7 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
   // Frames at `ms` on one thread and `ms_many` on more, for `frames` frames: the last count.
   auto run = [](ThreadChooser& c, int frames, double ms_one, double ms_many) {
     for (int i = 0; i < frames; ++i) {
-      const double ms = c.threads() == 1 ? ms_one : ms_many;
-      c.frame(ms, ms);
+      c.frame(c.threads() == 1 ? ms_one : ms_many);
     }
     return c.threads();
   };
@@ -360,9 +359,10 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
     EXPECT_EQ(run(c, 2 * kWindow, 8.0, 7.5), 1) << "a gain too small to measure is no gain";
   }
   {
-    // A loaded machine stretches one thread's frames while its work stays small: still one.
+    // A loaded machine stretches most of one thread's frames; the quickest shows the work is
+    // small: still one.
     ThreadChooser c(4);
-    for (int i = 0; i < 10 * kWindow; ++i) c.frame(9.0, 1.5);
+    for (int i = 0; i < 10 * kWindow; ++i) c.frame(i % 5 == 0 ? 1.5 : 9.0);
     EXPECT_EQ(c.threads(), 1);
   }
   {
@@ -375,8 +375,7 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
     run(c, kWindow, 8.0, 3.0);
     int ones = 0;
     for (int i = 0; i < 2 * ThreadChooser::kRecheckFrames; ++i) {
-      const double ms = c.threads() == 1 ? 8.0 : 3.0;
-      ones += c.frame(ms, ms) == 1;
+      ones += c.frame(c.threads() == 1 ? 8.0 : 3.0) == 1;
     }
     EXPECT_GT(ones, 0);
     EXPECT_LT(ones, ThreadChooser::kRecheckFrames / 4);

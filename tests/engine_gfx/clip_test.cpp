@@ -287,6 +287,7 @@ TEST(ClippingHeadless, RunawayCallsCostNothingWithoutPixels) {
       g->draw_line(100, 90, far, far, 2);
       g->draw_rect(-far, -far, far, far, false);
       g->draw_sprite(0, 0, far, far, far, far, far, engine::col_white, 1);
+      g->draw_sprite(0, far, 10, 10, 1, 1, 0, engine::col_white, 1);
       g->draw_sprite_tiled(0, 0, -std::fabs(far), -std::fabs(far), 16, 16, std::fabs(far), std::fabs(far), 1, 1, engine::col_white, 1);
       g->draw_text(far, far, "far", centred(far));
       g->draw_circle(far, far, far, false, 1 << 20);
