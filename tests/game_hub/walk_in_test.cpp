@@ -143,4 +143,26 @@ TEST_F(HubFixture, HoldingTheKeyRollsOnThroughAnOpenGate) {
   EXPECT_GT(std::fabs(body().vx()), over);
 }
 
+// A locked gate holds no one: a hero who lets go over it rolls on past, as over any floor.
+class LockedGate : public HubFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LockedGate, LetsAHeroWhoLetsGoOverItRollOn) {
+  enter_hub("rm_hub");
+  step(2);
+  game::gate_zone& gate = hub_test::zone_gate(world(), GetParam());
+  ASSERT_FALSE(gate.open());
+  stand_at(gate);
+  place(gate.x - 300, gate.y);
+  step(5);
+  input().key_down(now(), 'D');
+  while (body().x() < gate.x) step();
+  input().key_up(now(), 'D');
+  step(25);  // not yet at the next gate, 228 px or more away
+  EXPECT_FALSE(gate.zone().contains(body().x(), body().y())) << "at " << body().x() - gate.x << " px";
+  EXPECT_GT(std::fabs(body().vx()), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoWins, LockedGate, ::testing::Values("obj_hubgateFIN", "obj_hubgate_ar", "obj_hubgate_extra"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 }  // namespace
