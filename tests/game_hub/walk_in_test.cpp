@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/platform.h"
 #include "game/core/particles.h"
 #include "game/core/rooms_table.h"
 #include "game/core/walls.h"
@@ -141,6 +142,28 @@ TEST_F(HubFixture, HoldingTheKeyRollsOnThroughAnOpenGate) {
   step(20);
   EXPECT_GT(body().x(), anger.x + 100);
   EXPECT_GT(std::fabs(body().vx()), over);
+}
+
+// The phone's on-screen right button pushes as the key does: held, it rolls the hero on through
+// an open gate; let go over the gate, he comes to rest in it.
+TEST_F(HubFixture, ThePhonesRightButtonRollsThroughAGateAndLettingGoStopsInIt) {
+  testing_support::BootOptions o;
+  o.platform = engine::PlatformKind::Android;
+  enter_hub("rm_hub", [](game::Globals& g) { g.ctrlconfig = 2; }, o);
+  step(2);
+  const game::gate_zone& greed = hub_test::zone_gate(world(), "obj_hubgate2");
+  const game::gate_zone& anger = hub_test::zone_gate(world(), "obj_hubgate3");
+  stand_at(greed);
+  place(greed.x - 300, greed.y);
+  step(5);
+  const double bx = 0.4 * G().sh, by = 0.9 * G().sh;
+  input().press(now(), 0, bx, by);
+  while (body().x() < greed.x + 100) step();
+  EXPECT_GT(body().vx(), 300) << "held back by the gate it rolled through";
+  while (body().x() < anger.x) step();
+  input().release(now(), 0, bx, by);
+  for (int i = 0; i < 120 && std::fabs(body().vx()) >= 1; ++i) step();
+  EXPECT_TRUE(anger.enter_box().contains(body().x(), body().y())) << body().x() - anger.x << " px from anger";
 }
 
 // A locked gate holds no one: a hero who lets go over it rolls on past, as over any floor.
