@@ -108,6 +108,7 @@ bool Runner::frame() {
     platform_.clear_end_request();
     if (!world_->game_ended()) {
       world_->end_game();
+      input_.hold_step();  // this frame's presses have acted already
       world_->step();  // lets the end take effect with its handlers
     }
   }
@@ -126,6 +127,9 @@ void Runner::finish() {
   finished_ = true;
   if (!world_->game_ended()) {
     world_->end_game();
+    // The closing step sees the keys as held, with no new press or release: the last frame's
+    // press has acted already.
+    input_.hold_step();
     world_->step();
   }
 }
