@@ -61,6 +61,12 @@ TEST_F(Blink, OnTheDesktopEveryRightClickBlinksWithASmallHopAndAFlash) {
   EXPECT_TRUE(blinks_at(0.9, 0.95)) << "wherever it lies";
 }
 
+TEST_F(Blink, TheStoreAppBlinksWhereverItClicksAsTheDesktopDoes) {
+  play("rm_playground", PlatformKind::WindowsStore, "[save]\niniblinkupgrade=1\n");
+  EXPECT_TRUE(blinks_at(0.3, 0.3));
+  EXPECT_TRUE(blinks_at(0.9, 0.95)) << "outside the phones' strip too";
+}
+
 TEST_F(Blink, OnAPhoneTheButtonStripBlinksOnlyInItsMiddle) {
   play("rm_arena", PlatformKind::Android, "[save]\ninirpgblinkupgrade=1\n");
   EXPECT_TRUE(blinks_at(0.3, 0.5)) << "above the buttons";
