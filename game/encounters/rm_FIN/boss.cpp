@@ -51,10 +51,12 @@ constexpr double kWingUpGain = 550, kWingDownGain = 250, kWingDownMax = 1000;  /
 constexpr double kWingAlpha = 0.5;
 
 // ---- head ----
-// The head meets nothing: it flies through walls to the hero wherever he stands, kept in its hall
-// by a circle of this radius that holds its jaw and its releases (150 px below its centre) inside
-// the room; once beaten it leaves the hall, so it can sink onto the gate's spot. Its mass is chosen for the two pulls of the ending (100000 and 10000000 newton-seconds a
-// pixel): the first brings it above the gate in about a second, the second glues it to the hero.
+// The head meets nothing: it flies through walls to the hero wherever he stands (a wall circle
+// wedged it against the floor's stubs), kept in its hall by this radius, which holds its jaw and
+// its releases (150 px below its centre) inside the room; once beaten it leaves the hall, so it
+// can sink onto the gate's spot. Its mass is chosen for the two pulls of the ending (100000 and
+// 10000000 newton-seconds a pixel): the first brings it above the gate in about a second, the
+// second glues it to the hero.
 constexpr double kHeadRadiusPx = 190, kHeadDensity = 1470, kHeadDamping = 0.5;
 constexpr double kHeadAlpha = 0.5, kHeadBlinkAlpha = 0.6;
 constexpr double kJawGrow = 10;           // px a step at room speed 60
