@@ -20,6 +20,7 @@ struct StoreCase {
   const char* room;
   int difficulty;
   const char* lives;  // the type whose moves, spawns or drops show the behaviour alive
+  long roll_east = 0;  // steps the hero holds D from the start (the ghost wakes as he passes)
 };
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.room << (c.difficulty == 2 ? "_very" : ""); }
 
@@ -36,6 +37,7 @@ class StoreBuild : public testing_support::GameFixture, public ::testing::WithPa
     world().each_instance([&](engine::Instance& in) {
       if (in.type_name() == GetParam().lives) start.push_back({in.id(), {in.x, in.y}});
     });
+    if (GetParam().roll_east > 0) hold_key('D', GetParam().roll_east);
     step(steps);
     Seen seen;
     count = 0;
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Rooms, StoreBuild,
                                            StoreCase{"rm_3", 1, "obj_enemyou"},     // rivals run
                                            StoreCase{"rm_4", 1, "obj_4enem"},     // dashers dash
                                            StoreCase{"rm_5", 1, "obj_5enem_2"}, // the second heart fires
-                                           StoreCase{"rm_7", 2, "obj_rm7enem"},    // the ghost glides on very
+                                           StoreCase{"rm_7", 2, "obj_rm7enem", 240},  // the ghost glides on very
                                            StoreCase{"rm_2_3", 1, "obj_2_3_rain"}  // rain falls
                                            ));
 
