@@ -27,8 +27,28 @@ const char* kHelp =
     "  --data DIR           the data folder (rooms, sprite and sound tables)\n"
     "  --help               this text\n";
 
+// A message on one line whatever it quotes: a newline, a tab or another control byte in an
+// argument or a file name is written as an escape.
+std::string one_line(const std::string& what) {
+  std::string out;
+  for (const char ch : what) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "yorva: %s (see yorva --help)\n", what.c_str());
+  std::fprintf(stderr, "yorva: %s (see yorva --help)\n", one_line(what).c_str());
   return 2;
 }
 
@@ -53,8 +73,9 @@ int main(int argc, char** argv) {
   bool dump = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An option's value; an empty one is as good as none.
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
       out = argv[++i];
       return true;
     };
@@ -132,16 +153,16 @@ int main(int argc, char** argv) {
       runner.run_window();
     }
     if (!screenshot.empty() && !runner.save_screenshot(screenshot)) {
-      std::fprintf(stderr, "yorva: cannot write screenshot \"%s\"\n", screenshot.c_str());
+      std::fprintf(stderr, "yorva: cannot write screenshot \"%s\"\n", one_line(screenshot).c_str());
       return 1;
     }
     runner.finish();
     if (dump) std::cout << runner.world().dump().dump() << std::endl;
   } catch (const engine::RoomError& e) {
-    std::fprintf(stderr, "yorva: %s\n", e.what());
+    std::fprintf(stderr, "yorva: %s\n", one_line(e.what()).c_str());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "yorva: %s\n", e.what());
+    std::fprintf(stderr, "yorva: %s\n", one_line(e.what()).c_str());
     return 1;
   }
   return 0;

@@ -331,7 +331,8 @@ void budget_out(control& c) {
 void control::step_shot_cycle() {
   pad_sent_press = pad_sent_hold = pad_sent_release = false;
   level_timer(*this);
-  if (world().platform().is_desktop() && G().gamepadenable == 1) gamepad(*this);
+  // The store app's options turn the pad on as the desktop's do.
+  if (world().platform().is_desktop_store_family() && G().gamepadenable == 1) gamepad(*this);
   fade_buttons(*this);
   dispatch_pointers(*this);
   death_trigger(*this);

@@ -86,9 +86,9 @@ void obj_entername::on_step() {
   }
   const bool fresh = opened_this_step_;
   opened_this_step_ = false;
-  // Typing and Enter count on desktop while no name is taken; the keys that were down when the
-  // prompt opened are not typing.
-  if (fresh || !w.platform().is_desktop() || !g.nick.empty()) return;
+  // Typing and Enter count on desktop (and in the store app, which has no dialog either) while no
+  // name is taken; the keys that were down when the prompt opened are not typing.
+  if (fresh || !w.platform().is_desktop_store_family() || !g.nick.empty()) return;
   const bool shift = in.key_held(engine::key::shift);
   for (int code = 0; code < engine::key::kCount; ++code)
     if (code != engine::key::enter && in.key_pressed(code)) typed_text_key(typed, code, shift);
@@ -129,7 +129,7 @@ void obj_entername::on_alarm(int n) {
 void obj_entername::on_draw_overlay() {
   engine::World& w = world();
   const Globals& g = G();
-  if (!w.platform().is_desktop() || !g.nick.empty()) return;
+  if (!w.platform().is_desktop_store_family() || !g.nick.empty()) return;
   engine::Renderer& gfx = w.gfx();
   // The dark texts stand on a white veil, as the shop that follows stands on the router's white.
   gfx.draw_rect_color(0, 0, g.sw, g.sh, engine::col_white, 1, false);
