@@ -28,6 +28,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   dc.width = options.window_w;
   dc.height = options.window_h;
   dc.draw_threads = options.draw_threads;
+  dc.vsync = !options.unpaced;
   RendererKind kind = RendererKind::Window;
   if (options.headless) kind = options.draw ? RendererKind::Offscreen : RendererKind::Null;
   renderer_ = make_renderer(kind, dc, sprites_);
@@ -46,7 +47,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
     c.fullscreen = platform_.fullscreen();
     c.min_width = platform_.min_window_width();
     c.min_height = platform_.min_window_height();
-    c.vsync = platform_.vsync();
+    c.vsync = platform_.vsync() && !options_.unpaced;
     c.antialias = platform_.antialias();
     c.draw_threads = options_.draw_threads;
     renderer_->apply_display(c);
