@@ -16,6 +16,7 @@
 #include "game/core/walls.h"
 #include "game/encounters/enemy.h"
 #include "game/globals.h"
+#include "game/save_keys.h"
 #include "game/hub/posting.h"
 #include "game/modes/arena/crawler.h"
 #include "game/modes/arena/drones.h"
@@ -273,7 +274,7 @@ void obj_arena::arena_end_run() {
   engine::World& w = world();
   Globals& g = G();
   if (totkilled > g.maxarena) {
-    g.maxarena = totkilled;
+    g.maxarena = std::min(totkilled, kMaxScore);
     newhighscore = 1;
     scr_post_score(w, kArenaBoard, g.maxarena);
     if (g.maxarena >= kAchArena100) scr_post_achievement(w, "ach_arena_100");
