@@ -12,11 +12,11 @@
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/core/walls.h"
 #include "game/encounters/enemy.h"
 #include "game/globals.h"
 #include "game/save_keys.h"
-#include "game/hub/posting.h"
 
 namespace game {
 
