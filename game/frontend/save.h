@@ -4,10 +4,11 @@
 // and the mark "exist". The file is read key by key: every line that reads keeps its value, a
 // key that is missing or does not read takes its default, a number outside its key's range is
 // clamped or takes the default as the table says, and each fault is logged once. A fault stays
-// in the file until the game next writes it; the key is then written in range. Before a damaged file (a line or a number that does
-// not read, or a number out of range) is first overwritten its bytes are copied aside ("save.ini.damaged"). A file that cannot be read at all (no permission, an I/O
-// error, a folder in its place) is held back: the game plays on from the defaults in memory and
-// writes nothing over it until a read of it succeeds; the title screen says so once.
+// in the file until the game next writes it, which writes the key in range. Before a damaged
+// file (a line or a number that does not read, a number out of range) is first overwritten its
+// bytes are copied aside ("save.ini.damaged"). A file that cannot be read at all (no permission,
+// an I/O error, a folder in its place) is held back: the game plays on from the defaults in
+// memory and writes nothing over it until a read of it succeeds; the title screen says so once.
 #include <string>
 #include <string_view>
 #include <vector>
