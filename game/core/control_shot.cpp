@@ -191,6 +191,7 @@ void gamepad(control& c) {
       const double boost = c.slomo == 1 ? kSlowMotionBoost : 1;
       b->apply_impulse_center(g.mvspd * lh * boost, 0);
       b->set_angular_velocity(b->angular_velocity() + kPadSpinPerUnit * lh);
+      if (lh != 0) hero->note_roll_push();
     }
   }
   // Every step: with the pad on, the opening shot lasts one step.

@@ -30,6 +30,7 @@ constexpr int kBloodPerPress = 10;
 // The back corner, in display pixels that do not scale.
 constexpr double kBackFromRightPx = 160, kBackBelowPx = 70;
 constexpr int kMenuIconFrame = 11;
+constexpr double kBackScale = 0.9;
 constexpr const char* kFeedbackPage = "feedback";
 
 // Every sound of the title panels plays on the title menu's emitter, which ignores the switches.
@@ -52,7 +53,9 @@ void draw_back(engine::World& w, engine::TextStyle& text, double alpha) {
   engine::Renderer& gfx = w.gfx();
   gfx.draw_sprite(w.sprite("spr_menu"), kMenuIconFrame, g.sw - 107 * k, 0.05 * g.sh, 0.8 * k, 0.8 * k, -90,
                   engine::col_white, alpha);
-  text.xscale = text.yscale = k;
+  // A tenth smaller than the panels' other words: at full size our font's "back" runs to the
+  // screen's right edge.
+  text.xscale = text.yscale = kBackScale * k;
   gfx.set_alpha(alpha);
   gfx.draw_text(g.sw - 49 * k, 30.0 / 640 * g.sh, "back", text);
 }

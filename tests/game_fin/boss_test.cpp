@@ -48,7 +48,7 @@ TEST_F(BossTest, TheBodyComesAfterControlSoTheFightOpensWideAndEndsItsFlickerInT
   }
   ASSERT_GE(control_at, 0);
   EXPECT_GT(body_at, control_at);
-  EXPECT_DOUBLE_EQ(G().zoomop, game::obj_enem9::kZoomop);
+  EXPECT_DOUBLE_EQ(G().zoomop, 3);  // the body widens the fight's view
   EXPECT_EQ(G().dispmode, 1);
   // The flicker: one flip a step from the end of the opening shot, 29 in all.
   int flips = 0;
@@ -58,7 +58,7 @@ TEST_F(BossTest, TheBodyComesAfterControlSoTheFightOpensWideAndEndsItsFlickerInT
     if (G().dispmode != look) ++flips;
     look = G().dispmode;
   }
-  EXPECT_EQ(flips, game::obj_enem9::kFlickerFlips);
+  EXPECT_EQ(flips, 29);
   EXPECT_EQ(G().dispmode, 2) << "the fight runs in the red look";
 }
 
@@ -113,7 +113,7 @@ TEST_F(BossTest, TheHeroStandsOnTheBody) {
 TEST_F(BossTest, TheJawWaitsForTheFireCloud) {
   enter("rm_FIN");
   obj_enem9head& h = *head();
-  EXPECT_DOUBLE_EQ(h.alarm[obj_enem9head::kMouthCycle], obj_enem9head::kMouthFirstSteps - 0);
+  EXPECT_DOUBLE_EQ(h.alarm[obj_enem9head::kMouthCycle], 240);  // the jaw first opens four seconds in
   // Keep a cloud alive, high in the hall, when the jaw is due.
   step(230);
   if (!world().exists<game::obj_9fire>()) world().create<game::obj_9fire>(3776, 2900);
@@ -136,7 +136,7 @@ TEST_F(BossTest, WithElevenLegsAnOpeningSpitsAFanOfEighteenFireballs) {
   clear_fire();
   move_hero_with_swarm(7000, 5500);
   for (int i = 0; i < 3; ++i) world().create<game::obj_9grav>(600, 4000);
-  ASSERT_GE(world().count<game::obj_9legs>(), obj_enem9head::kLegsWanted);
+  ASSERT_GE(world().count<game::obj_9legs>(), 11);  // the head stops sending cores at 11 legs
   double first_angle = 0, last_angle = 0;
   int seen = 0;
   obj_enem9head& h = *head();
@@ -205,7 +205,7 @@ TEST_F(BossTest, AnAngryOpeningCountsToSeventyFiveThenCalms) {
   }
   EXPECT_GT(while_angry, 0);
   EXPECT_EQ(h.justhit, 0);
-  EXPECT_GE(h.shotthisopen, obj_enem9head::kAngryCount);
+  EXPECT_GE(h.shotthisopen, 75);  // the angry burst ends at 75
   EXPECT_EQ(after, 0) << "nothing more until the jaw reopens";
 }
 
