@@ -16,7 +16,6 @@
 #include "game/frontend/router.h"
 #include "game/frontend/score_getters.h"
 #include "game/globals.h"
-#include "game/modes/arena/shop.h"
 
 namespace game {
 
@@ -116,7 +115,7 @@ void obj_entername::on_alarm(int n) {
   const obj_rmtrans* router = w.first<obj_rmtrans>();
   const int target = router ? static_cast<int>(router->whichroom) : 0;
   if (target == room_no::rm_arena) {
-    w.create<obj_rpgchooser>(0, 0);
+    create_upgrade_shop(w, 0, 0);
     destroy();
   } else if (target == room_no::rm_ballpit) {
     G().lockplayer = 0;

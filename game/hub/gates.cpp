@@ -9,10 +9,10 @@
 #include "engine/platform/platform.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
 #include "game/hub/displays.h"
-#include "game/hub/posting.h"
 
 namespace game {
 
