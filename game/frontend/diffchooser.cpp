@@ -15,6 +15,7 @@
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/rmleaderboard.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
 
@@ -83,8 +84,7 @@ double router_whichroom(engine::World& w) {
 }
 
 bool full_board_panel_open(engine::World& w) {
-  const engine::TypeId t = type_named("obj_rmleaderboard");
-  return t != engine::kNoType && w.first(t) != nullptr;
+  return w.exists<obj_rmleaderboard>();
 }
 
 engine::TextStyle text_style(double scale, engine::HAlign align, const char* font = "font_hp") {

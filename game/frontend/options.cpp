@@ -245,7 +245,8 @@ void obj_mm_options::global_left_press() {
     panel_sound(w, two_click_arm::kClickSound, two_click_arm::kClickPriority);
     fade.inorout = 0;
   }
-  if (platform.is_desktop() && in_row(0.09375, 0.15625) && !w.exists<obj_mm_keymapper>()) {
+  // The store app has the desktop's rows (it has neither list of its own).
+  if (platform.is_desktop_store_family() && in_row(0.09375, 0.15625) && !w.exists<obj_mm_keymapper>()) {
     w.create<obj_mm_keymapper>(0, 0);
     panel_sound(w, kChime);
   }
@@ -310,7 +311,7 @@ void obj_mm_options::on_draw_overlay() {
   };
   draw_back(w, text, alpha);
   const char* antialiasing = g.aalevel != 0 ? "//antialiasing ON" : "//antialiasing OFF";
-  if (platform.is_desktop()) {
+  if (platform.is_desktop_store_family()) {
     say(0.125, alpha, "// key binding");
     say(0.234375, pad ? alpha : 0.15 * alpha, g.gamepadenable == 1 ? "// controller ON" : "// controller off");
     say(0.34375, pad && g.gamepadenable == 1 ? alpha : 0.15 * alpha,
@@ -407,7 +408,7 @@ void obj_mm_keymapper::global_left_press() {
   const double k = g.scaley, sw = g.sw, sh = g.sh;
   const engine::Input& in = w.input();
   const double px = in.pointer_raw_x(0) / g.scrnsz, py = in.pointer_raw_y(0) / g.scrnsz;
-  const bool desktop = w.platform().is_desktop();
+  const bool desktop = w.platform().is_desktop_store_family();  // the store app's keys too
 
   if (in_back_corner(px, py)) {
     panel_sound(w, two_click_arm::kClickSound, two_click_arm::kClickPriority);

@@ -3,6 +3,7 @@
 // beating wings, and the jaw's cycle with its three attacks.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -221,5 +222,45 @@ TEST_F(BossTest, TheJawReopensSoonerAsEyesDie) {
   EXPECT_GE(h.alarm[obj_enem9head::kMouthCycle], 60 + 6 * 4 - 1);
   EXPECT_LE(h.alarm[obj_enem9head::kMouthCycle], 120 + 6 * 4);
 }
+
+
+// ---- the head's chase ----------------------------------------------------------------------------
+
+struct StandCase {
+  const char* where;
+  double x, y;  // the hero, standing still
+};
+void PrintTo(const StandCase& c, std::ostream* os) { *os << c.where; }
+
+class HeadChase : public fin_tests::FinTest, public ::testing::WithParamInterface<StandCase> {};
+
+// The head flies through the room's walls: the floor's stubs (x 1900 and 5650) cannot wedge it
+// on its way to a hero behind them, and its hall still keeps its releases above the floor.
+TEST_P(HeadChase, TheHeadComesForAStillHeroBehindAFloorStubAndStaysInTheHall) {
+  enter_fin();
+  clear_fire();
+  const StandCase& c = GetParam();
+  move_hero_with_swarm(c.x, c.y);
+  obj_enem9head& h = *head();
+  h.mouthopen = -1;  // no releases: the hero stands through the whole chase
+  double nearest = 1e9;
+  for (int i = 0; i < 1200; ++i) {
+    step(1);
+    put_hero(c.x, c.y);
+    nearest = std::min(nearest, std::fabs(h.x - c.x));
+    // Its bounds hold at its step, before the step's physics moves it a few pixels on.
+    ASSERT_GE(h.x, 64 + 190 - 8) << "step " << i;
+    ASSERT_LE(h.x, 7488 - 190 + 8) << "step " << i;
+    ASSERT_LE(h.y + obj_enem9head::kReleaseBelowPx, 5566) << "releases stay above the floor, step " << i;
+  }
+  EXPECT_LT(nearest, 150) << "the head reached the hero";
+  EXPECT_LT(std::fabs(h.x - c.x), 600) << "and keeps at him";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, HeadChase,
+                         ::testing::Values(StandCase{"west_of_the_west_stub", 900, 5550},
+                                           StandCase{"at_the_west_wall", 200, 5550},
+                                           StandCase{"east_of_the_east_stub", 6500, 5550},
+                                           StandCase{"on_the_west_perch", 1100, 5280}));
 
 }  // namespace
