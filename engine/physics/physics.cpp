@@ -111,6 +111,7 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
   std::unique_ptr<Body> body(new Body(*this, owner, b));
   // A fixture that cannot be made takes the whole body with it (the Body's destructor).
   for (auto& f : def.fixtures) body->add_fixture(f);
+  if (def.fixtures.empty()) hollow_.push_back(&owner);
   return body;
 }
 
@@ -199,6 +200,31 @@ void PhysicsWorld::step(double seconds) {
       contacts_.push_back(ct);
     }
   }
+}
+
+void PhysicsWorld::query_box(double left, double top, double right, double bottom,
+                              std::vector<Instance*>& out) const {
+  // A hair wider than the box, so that rounding to the world's floats loses no edge.
+  auto m = [&](double px, double grow) {
+    const double v = px_to_m(px) + grow * (1e-4 + std::fabs(px_to_m(px)) * 1e-6);
+    return static_cast<float>(std::clamp(v, -3e38, 3e38));
+  };
+  struct Query : b2QueryCallback {
+    std::vector<Instance*>* out;
+    bool ReportFixture(b2Fixture* f) override {
+      if (Instance* in = owner_of(f)) out->push_back(in);
+      return true;
+    }
+  } q;
+  const size_t from = out.size();
+  q.out = &out;
+  b2AABB box;
+  box.lowerBound.Set(m(left, -1), m(top, -1));
+  box.upperBound.Set(m(right, 1), m(bottom, 1));
+  world_->QueryAABB(&q, box);
+  // A body of several fixtures is reported once per fixture.
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+  out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
 }
 
 void PhysicsWorld::query_point(double x, double y, std::vector<Instance*>& out) const {

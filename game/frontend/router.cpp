@@ -42,7 +42,7 @@ bool open_panel(engine::World& world, const char* name, double x, double y) {
     return false;
   }
   engine::Instance* panel = world.create(type, x, y);
-  panel->depth = std::min(panel->depth, obj_rmtrans::kVeilDepth - 1);
+  panel->depth = std::min<int>(panel->depth, obj_rmtrans::kVeilDepth - 1);
   return true;
 }
 
