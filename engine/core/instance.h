@@ -96,6 +96,11 @@ class Instance {
   // Called every frame in room space, by depth (a lower depth draws on top). The default draws
   // the instance's sprite with its image_* fields.
   virtual void on_draw();
+  // True when this type's on_draw only draws, keeping nothing from frame to frame, and draws
+  // within the sprite's turned extent around (x, y) or the bbox, grown by two display pixels:
+  // a still instance of it (a static body that nothing moves) wholly outside the view is then
+  // not called. Instance's own on_draw is such a handler whatever this answers.
+  virtual bool draws_only() const { return false; }
   // Called every frame after the room is drawn, in display pixels (the HUD and menus).
   virtual void on_draw_overlay() {}
   // Numbered operations that other instances call (perform_user_event), n = 0..15.
@@ -195,6 +200,9 @@ class Instance {
   int sync_left_ = 0;          // a static body's syncs still to run before it is left alone
   int order_depth_ = 0;        // the depth that its place in the draw order was found at
   bool unbodied_ = false;      // region queries test it one by one
+  bool drawn_by_region_ = false;  // still and out of the draw order: drawn when in the view
+  bool anim_idle_ = false;        // still, and the frame advance leaves its image as it is
+  Rect cull_box_;                 // where a still instance draws
   std::unique_ptr<Body> body_;
 };
 

@@ -29,6 +29,9 @@ enum HandlerBits : unsigned {
   kHandlesStep = 1u << 3,
   kHandlesEndStep = 1u << 4,
   kHandlesAll = 0x1Fu,
+  // Not passes: the type draws with Instance's own on_draw, and answers the overlay.
+  kDrawsDefault = 1u << 5,
+  kHandlesOverlay = 1u << 6,
 };
 
 struct TypeInfo {
@@ -39,7 +42,7 @@ struct TypeInfo {
   std::type_index cpp_parent = typeid(void);
   std::function<std::unique_ptr<Instance>()> factory;
   std::vector<TypeId> ancestry;  // self first, then parent, grandparent, ...
-  unsigned handlers = kHandlesAll;  // HandlerBits
+  unsigned handlers = kHandlesAll | kHandlesOverlay;  // HandlerBits
 };
 
 class Registry {
@@ -51,7 +54,7 @@ class Registry {
 
   // Called by the registration macros at static-initialisation time.
   void add_type(const std::string& name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll);
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay);
   void add_collision(std::type_index self, std::type_index other, CollisionHandler handler);
 
   // Resolves parents and builds the collision tables. Called once by the runner at boot (and
@@ -115,11 +118,13 @@ constexpr unsigned handler_bits() {
   if (!std::is_same_v<decltype(&T::on_pointer_events), void (Base::*)()>) bits |= kHandlesPointer;
   if (!std::is_same_v<decltype(&T::on_step), void (Base::*)()>) bits |= kHandlesStep;
   if (!std::is_same_v<decltype(&T::on_end_step), void (Base::*)()>) bits |= kHandlesEndStep;
+  if (std::is_same_v<decltype(&T::on_draw), void (Base::*)()>) bits |= kDrawsDefault;
+  if (!std::is_same_v<decltype(&T::on_draw_overlay), void (Base::*)()>) bits |= kHandlesOverlay;
   return bits;
 }
 struct TypeRegistrar {
   TypeRegistrar(const char* name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll) {
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay) {
     Registry::get().add_type(name, cpp, parent, std::move(factory), handlers);
   }
 };

@@ -127,6 +127,9 @@ void World::index(Instance& in) {
   const bool still = in.body_ && in.body_->raw()->GetType() == b2_staticBody && !(info.handlers & kHandlesAll);
   in.sync_left_ = still ? 2 : -1;
   moving_.push_back(&in);
+  in.drawn_by_region_ = false;
+  in.anim_idle_ = false;
+  animated_.push_back(&in);
   in.order_depth_ = in.depth;
   const DrawEntry e{in.depth, in.id_, &in};
   auto at = std::upper_bound(draw_order_.begin(), draw_order_.end(), e, [](const DrawEntry& a, const DrawEntry& b) {
@@ -143,7 +146,8 @@ void World::note_alarms(Instance& in) {
 }
 
 void World::note_depth(Instance& in) {
-  if (in.destroyed_ || in.order_depth_ == in.depth) return;
+  // One drawn by region is placed by its depth as it is at each frame.
+  if (in.destroyed_ || in.drawn_by_region_ || in.order_depth_ == in.depth) return;
   auto cmp = [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); };
   const DrawEntry old{in.order_depth_, in.id_, &in};
   auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), old, cmp);
@@ -170,6 +174,8 @@ void World::unindex(const std::vector<Instance*>& gone) {
   remove_gone(unbodied_, gone, same);
   for (auto& p : passes_) remove_gone(p, gone, same);
   remove_gone(alarm_list_, gone, same);
+  animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [](Instance* in) { return in->destroyed_; }),
+                  animated_.end());
   alarm_noted_.erase(std::remove_if(alarm_noted_.begin(), alarm_noted_.end(), [](Instance* in) { return in->destroyed_; }),
                      alarm_noted_.end());
   moving_.erase(std::remove_if(moving_.begin(), moving_.end(), [](Instance* in) { return in->destroyed_; }), moving_.end());
@@ -191,6 +197,8 @@ void World::reindex() {
   alarm_list_.clear();
   alarm_noted_.clear();
   moving_.clear();
+  animated_.clear();
+  cull_reach_ = 0;
   draw_order_.clear();
   doomed_.clear();
   for (auto& in : instances_) {
@@ -513,10 +521,64 @@ void World::do_pending_room_change() {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
+// A still instance (a static body with no handler of its own, settled where the world holds it)
+// leaves the frame's image advance when the advance would leave its image as it is, and leaves
+// the draw order for the view's region query when its type's drawing allows that.
+void World::settle(Instance& in) {
+  const Sprites* table = services_.sprites;
+  const bool has_sprite = in.sprite_index >= 0 && table && in.sprite_index < table->count();
+  const SpriteInfo* s = has_sprite ? &table->info(in.sprite_index) : nullptr;
+  if (in.sprite_index < 0 || in.image_speed == 0 ||
+      (s && s->frames == 1 && in.image_index == 0 && in.image_speed == std::floor(in.image_speed)))
+    in.anim_idle_ = true;
+  const unsigned handlers = Registry::get().info(in.type_).handlers;
+  if (in.unbodied_ || (handlers & kHandlesOverlay) || !((handlers & kDrawsDefault) || in.draws_only())) return;
+  const Rect body = in.bbox();
+  Rect cull = body;
+  if (s) {
+    // The sprite turned any way about its origin, at the instance's scale.
+    const double sx = std::fabs(in.image_xscale), sy = std::fabs(in.image_yscale);
+    const double dx = std::max(s->origin_x, s->width - s->origin_x) * sx;
+    const double dy = std::max(s->origin_y, s->height - s->origin_y) * sy;
+    const double reach = std::hypot(dx, dy);
+    cull = {std::min(cull.left, in.x - reach), std::min(cull.top, in.y - reach), std::max(cull.right, in.x + reach),
+            std::max(cull.bottom, in.y + reach)};
+  }
+  if (!std::isfinite(cull.left) || !std::isfinite(cull.top) || !std::isfinite(cull.right) || !std::isfinite(cull.bottom))
+    return;
+  in.cull_box_ = cull;
+  cull_reach_ = std::max({cull_reach_, body.left - cull.left, cull.right - body.right, body.top - cull.top,
+                          cull.bottom - body.bottom});
+  auto cmp = [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); };
+  const DrawEntry e{in.order_depth_, in.id_, &in};
+  auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), e, cmp);
+  if (at == draw_order_.end() || at->in != &in) return;
+  draw_order_.erase(at);
+  in.drawn_by_region_ = true;
+}
+
+void World::unsettle(Instance& in) {
+  if (in.anim_idle_) {
+    in.anim_idle_ = false;
+    animated_.push_back(&in);
+  }
+  if (in.drawn_by_region_) {
+    in.drawn_by_region_ = false;
+    in.order_depth_ = in.depth;
+    const DrawEntry e{in.depth, in.id_, &in};
+    draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), e,
+                                        [](const DrawEntry& a, const DrawEntry& b) {
+                                          return draws_before(a.depth, a.id, b.depth, b.id);
+                                        }),
+                       e);
+  }
+}
+
 void World::sync_bodies() {
   if (physics_) {
     for (Instance* in : physics_->placed_statics())
       if (!in->destroyed_ && in->sync_left_ == 0) {
+        unsettle(*in);
         in->sync_left_ = 2;
         moving_.push_back(in);
       } else if (in->sync_left_ > 0) {
@@ -535,7 +597,10 @@ void World::sync_bodies() {
       in->y = in->body_->y();
       in->image_angle = -in->body_->rotation();
       // A settled static body reads back the same place every step: it leaves the list.
-      if (in->sync_left_ > 0 && --in->sync_left_ == 0) continue;
+      if (in->sync_left_ > 0 && --in->sync_left_ == 0) {
+        settle(*in);
+        continue;
+      }
     } else {
       if (in->friction != 0) {
         const double s = in->speed();
@@ -558,10 +623,8 @@ void World::sync_bodies() {
 
 void World::run_collisions() {
   if (!physics_) return;
-  std::vector<Contact> contacts = physics_->contacts();  // copied: handlers may change the world
-  std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& p, const Contact& q) {
-    return p.a->id() != q.a->id() ? p.a->id() < q.a->id() : p.b->id() < q.b->id();
-  });
+  // Copied: handlers may change the world. The physics world gives them sorted by the pair's ids.
+  std::vector<Contact> contacts = physics_->contacts();
   Registry& reg = Registry::get();
   for (const Contact& c : contacts) {
     if (!c.a->destroyed_) {
@@ -665,7 +728,11 @@ void World::step() {
   sync_bodies();
   run_collisions();
   run_pass(kEndStepPass);
-  for (auto& in : instances_)
+  size_t keep = 0;
+  for (size_t i = 0; i < animated_.size(); ++i) {
+    Instance* in = animated_[i];
+    if (in->anim_idle_) continue;
+    animated_[keep++] = in;
     if (!in->destroyed_ && in->sprite_index >= 0 && in->image_speed != 0) {
       in->image_index += in->image_speed;
       if (services_.sprites && in->sprite_index < services_.sprites->count()) {
@@ -673,6 +740,8 @@ void World::step() {
         if (frames > 0 && in->image_index >= frames) in->image_index = std::fmod(in->image_index, frames);
       }
     }
+  }
+  animated_.resize(keep);
   if (services_.audio) services_.audio->step();
   sweep_destroyed();
   do_pending_room_change();
@@ -708,10 +777,29 @@ void World::draw() {
   }
   // A lower depth draws on top; equal depths draw in creation order (the order is kept so as
   // depths change). What is visible now is drawn, and its overlay after.
+  // Still instances are found by the view's region (their handlers only draw), then merged in.
+  std::vector<DrawEntry> region;
+  if (physics_) {
+    const double margin = 2 * view_.w / std::max(1.0, view_.port_w) + cull_reach_;
+    region_scratch_.clear();
+    physics_->query_box(view_.x - margin, view_.y - margin, view_.x + view_.w + margin, view_.y + view_.h + margin,
+                        region_scratch_);
+    const double grow = 2 * view_.w / std::max(1.0, view_.port_w);
+    const Rect shown{view_.x - grow, view_.y - grow, view_.x + view_.w + grow, view_.y + view_.h + grow};
+    for (Instance* in : region_scratch_)
+      if (in->drawn_by_region_ && !in->destroyed_ && in->visible && shown.overlaps(in->cull_box_))
+        region.push_back({in->depth, in->id_, in});
+    std::sort(region.begin(), region.end(),
+              [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); });
+  }
   std::vector<Instance*> order;
-  order.reserve(draw_order_.size());
-  for (const DrawEntry& e : draw_order_)
+  order.reserve(draw_order_.size() + region.size());
+  size_t r = 0;
+  for (const DrawEntry& e : draw_order_) {
+    while (r < region.size() && draws_before(region[r].depth, region[r].id, e.depth, e.id)) order.push_back(region[r++].in);
     if (!e.in->destroyed_ && e.in->visible) order.push_back(e.in);
+  }
+  while (r < region.size()) order.push_back(region[r++].in);
   for (Instance* in : order) {
     if (in->destroyed_) continue;
     in->on_draw();

@@ -231,6 +231,8 @@ class World {
   template <class Test>
   Instance* first_in_region(TypeId type, const Instance* notme, double l, double t, double r, double b,
                             Test&& test) const;
+  void settle(Instance& in);
+  void unsettle(Instance& in);
   void run_alarms();
   void run_pass(int pass);
   void destroy(Instance& in);
@@ -295,6 +297,11 @@ class World {
     Instance* in;
   };
   std::vector<DrawEntry> draw_order_;
+  // Instances that the frame's image advance visits (any order): all but the still ones whose
+  // image it leaves as it is.
+  std::vector<Instance*> animated_;
+  // How far a still instance drawn by region draws beyond its body's box, the most of any.
+  double cull_reach_ = 0;
   std::vector<Instance*> doomed_;  // destroyed this step, freed at its end (creation order)
   mutable std::vector<Instance*> region_scratch_;
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <unordered_set>
 
 #include <box2d/box2d.h>
 
@@ -162,7 +161,14 @@ void PhysicsWorld::step(double seconds) {
   const double max_m = settings_.max_translation_px > 0
                            ? std::min<double>(px_to_m(settings_.max_translation_px), b2_maxTranslation)
                            : 0;
-  std::unordered_set<unsigned long long> seen;
+  // The contacts that touch after any world step of the game step, once a pair (the first world
+  // step's, first in the world's list), sorted by the pair's ids.
+  struct Keyed {
+    unsigned long long key;
+    Contact contact;
+  };
+  std::vector<Keyed> found, fresh;
+  auto by_key = [](const Keyed& p, const Keyed& q) { return p.key < q.key; };
   for (int i = 0; i < substeps; ++i) {
     if (max_m > 0) {
       const double vmax = max_m / dt;
@@ -173,6 +179,7 @@ void PhysicsWorld::step(double seconds) {
       }
     }
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    fresh.clear();
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
       if (!c->IsTouching() || !c->IsEnabled()) continue;
       Instance* a = owner_of(c->GetFixtureA());
@@ -182,7 +189,7 @@ void PhysicsWorld::step(double seconds) {
       const unsigned long long key =
           (static_cast<unsigned long long>(static_cast<unsigned>(a->id())) << 32) |
           static_cast<unsigned>(b->id());
-      if (!seen.insert(key).second) continue;
+      if (std::binary_search(found.begin(), found.end(), Keyed{key, {}}, by_key)) continue;
       Contact ct;
       ct.a = a;
       ct.b = b;
@@ -197,9 +204,18 @@ void PhysicsWorld::step(double seconds) {
       }
       ct.normal = {wm.normal.x, wm.normal.y};
       if (owner_of(c->GetFixtureA()) != a) ct.normal = {-ct.normal.x, -ct.normal.y};
-      contacts_.push_back(ct);
+      fresh.push_back({key, ct});
     }
+    // Two fixtures of one pair: the first in the world's list stands.
+    std::stable_sort(fresh.begin(), fresh.end(), by_key);
+    fresh.erase(std::unique(fresh.begin(), fresh.end(), [](const Keyed& p, const Keyed& q) { return p.key == q.key; }),
+                fresh.end());
+    const size_t mid = found.size();
+    found.insert(found.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(mid), found.end(), by_key);
   }
+  contacts_.reserve(found.size());
+  for (const Keyed& k : found) contacts_.push_back(k.contact);
 }
 
 void PhysicsWorld::query_box(double left, double top, double right, double bottom,

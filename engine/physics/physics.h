@@ -73,7 +73,8 @@ class PhysicsWorld {
   int create_revolute_joint(Body& a, Body& b, const JointDef& def);
   void destroy_joint(int id);
 
-  // Advances the world by `seconds` of simulated time and gathers the contacts that touch.
+  // Advances the world by `seconds` of simulated time and gathers the contacts that touch, one a
+  // pair of instances, sorted by their ids (the lower id first in each).
   // Throws PhysicsError for a time that is not finite.
   void step(double seconds);
   const std::vector<Contact>& contacts() const { return contacts_; }
