@@ -549,12 +549,9 @@ void World::settle(Instance& in) {
   in.cull_box_ = cull;
   cull_reach_ = std::max({cull_reach_, body.left - cull.left, cull.right - body.right, body.top - cull.top,
                           cull.bottom - body.bottom});
-  auto cmp = [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); };
-  const DrawEntry e{in.order_depth_, in.id_, &in};
-  auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), e, cmp);
-  if (at == draw_order_.end() || at->in != &in) return;
-  draw_order_.erase(at);
+  // Out of the draw order at the end of the sync, all that settled at once.
   in.drawn_by_region_ = true;
+  settled_draw_ = true;
 }
 
 void World::unsettle(Instance& in) {
@@ -619,6 +616,12 @@ void World::sync_bodies() {
     moving_[keep++] = in;
   }
   moving_.resize(keep);
+  if (settled_draw_) {
+    settled_draw_ = false;
+    draw_order_.erase(std::remove_if(draw_order_.begin(), draw_order_.end(),
+                                     [](const DrawEntry& e) { return e.in->drawn_by_region_; }),
+                      draw_order_.end());
+  }
 }
 
 void World::run_collisions() {

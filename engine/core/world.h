@@ -302,6 +302,7 @@ class World {
   std::vector<Instance*> animated_;
   // How far a still instance drawn by region draws beyond its body's box, the most of any.
   double cull_reach_ = 0;
+  bool settled_draw_ = false;  // some settled this sync: the draw order lets them go
   std::vector<Instance*> doomed_;  // destroyed this step, freed at its end (creation order)
   mutable std::vector<Instance*> region_scratch_;
 };
