@@ -18,17 +18,41 @@ const char* kHelp =
     "  --room NAME          start in room NAME (after what the title menu does to the globals)\n"
     "  --difficulty 1|2     roomdiff for --room: 1 okay, 2 very\n"
     "  --headless           no window and no sound device; runs as fast as it can\n"
-    "  --frames N           run N frames, then end the game as if the player quit\n"
+    "  --frames N           run N frames, then end the game as if the player quit; in a window\n"
+    "                       they run as fast as they draw, not at the display's refresh\n"
     "  --seed S             seed of the random generator (default 1)\n"
     "  --input FILE         play scripted input from FILE\n"
     "  --dump               print the room, the globals and the instances as JSON at the end\n"
     "  --screenshot FILE    write the last frame to a PNG file\n"
     "  --platform NAME      windows, windows_store, mac, ios or android (default windows)\n"
     "  --data DIR           the data folder (rooms, sprite and sound tables)\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "environment:\n"
+    "  YORVA_DRAW_THREADS=N threads sharing each drawn frame (default: in a window the cores less\n"
+    "                       one, at most 4; one for headless screenshots)\n";
+
+// A message on one line whatever it quotes: a newline, a tab or another control byte in an
+// argument or a file name is written as an escape.
+std::string one_line(const std::string& what) {
+  std::string out;
+  for (const char ch : what) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "yorva: %s (see yorva --help)\n", what.c_str());
+  std::fprintf(stderr, "yorva: %s (see yorva --help)\n", one_line(what).c_str());
   return 2;
 }
 
@@ -53,8 +77,9 @@ int main(int argc, char** argv) {
   bool dump = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An option's value; an empty one is as good as none.
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
       out = argv[++i];
       return true;
     };
@@ -105,7 +130,15 @@ int main(int argc, char** argv) {
   if (opt.data_dir.empty()) opt.data_dir = engine::Platform::find_data_dir(argv[0]);
   if (opt.data_dir.empty()) return usage_error("cannot find the game's data folder (use --data)");
   opt.draw = !opt.headless || !screenshot.empty();
+  // A screenshot run can share its frames among threads as a window does (the road tests do).
+  if (const char* n = std::getenv("YORVA_DRAW_THREADS"); n && *n) {
+    long threads = 0;
+    if (!parse_long(n, threads) || threads < 0 || threads > 64) return usage_error("YORVA_DRAW_THREADS takes 0 to 64");
+    opt.draw_threads = static_cast<int>(threads);
+  }
   opt.quiet_log = opt.headless;
+  // A scripted run in a window plays the player's path at full speed.
+  opt.unpaced = frames >= 0;
 
   std::unique_ptr<engine::ScriptedInput> script;
   if (!input_file.empty()) {
@@ -132,16 +165,16 @@ int main(int argc, char** argv) {
       runner.run_window();
     }
     if (!screenshot.empty() && !runner.save_screenshot(screenshot)) {
-      std::fprintf(stderr, "yorva: cannot write screenshot \"%s\"\n", screenshot.c_str());
+      std::fprintf(stderr, "yorva: cannot write screenshot \"%s\"\n", one_line(screenshot).c_str());
       return 1;
     }
     runner.finish();
     if (dump) std::cout << runner.world().dump().dump() << std::endl;
   } catch (const engine::RoomError& e) {
-    std::fprintf(stderr, "yorva: %s\n", e.what());
+    std::fprintf(stderr, "yorva: %s\n", one_line(e.what()).c_str());
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "yorva: %s\n", e.what());
+    std::fprintf(stderr, "yorva: %s\n", one_line(e.what()).c_str());
     return 1;
   }
   return 0;

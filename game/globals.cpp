@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/store.h"
-#include "game/frontend/save.h"
+#include "game/save_keys.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/room.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -16,13 +17,18 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
   platform_.set_working_dir(options.working_dir);
   platform_.set_display_size(options.display_w, options.display_h);
   platform_.set_window_size(options.window_w, options.window_h);
-  sprites_.load_table(data_dir_ + "/sprites/sprites.json");
-  sounds_.load_table(data_dir_ + "/sounds/sounds.json");
+  try {
+    sprites_.load_table(data_dir_ + "/sprites/sprites.json");
+    sounds_.load_table(data_dir_ + "/sounds/sounds.json");
+  } catch (const std::runtime_error& e) {
+    throw RoomError(e.what());  // a damaged table is bad data, as a damaged room is (it names the file)
+  }
 
   DisplayConfig dc;
   dc.width = options.window_w;
   dc.height = options.window_h;
   dc.draw_threads = options.draw_threads;
+  dc.vsync = !options.unpaced;
   RendererKind kind = RendererKind::Window;
   if (options.headless) kind = options.draw ? RendererKind::Offscreen : RendererKind::Null;
   renderer_ = make_renderer(kind, dc, sprites_);
@@ -41,7 +47,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options), platform_(opti
     c.fullscreen = platform_.fullscreen();
     c.min_width = platform_.min_window_width();
     c.min_height = platform_.min_window_height();
-    c.vsync = platform_.vsync();
+    c.vsync = platform_.vsync() && !options_.unpaced;
     c.antialias = platform_.antialias();
     c.draw_threads = options_.draw_threads;
     renderer_->apply_display(c);
@@ -108,6 +114,7 @@ bool Runner::frame() {
     platform_.clear_end_request();
     if (!world_->game_ended()) {
       world_->end_game();
+      input_.hold_step();  // this frame's presses have acted already
       world_->step();  // lets the end take effect with its handlers
     }
   }
@@ -126,6 +133,9 @@ void Runner::finish() {
   finished_ = true;
   if (!world_->game_ended()) {
     world_->end_game();
+    // The closing step sees the keys as held, with no new press or release: the last frame's
+    // press has acted already.
+    input_.hold_step();
     world_->step();
   }
 }

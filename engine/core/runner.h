@@ -27,6 +27,7 @@ struct RunnerOptions {
   int display_w = 1920, display_h = 1080;  // the display the game believes it has
   int window_w = 1280, window_h = 720;     // headless surface / initial window
   int draw_threads = 0;                    // DisplayConfig::draw_threads (0: the renderer's choice)
+  bool unpaced = false;  // a window that never waits for the display's refresh (scripted runs)
   bool log_to_file = true;
   bool quiet_log = false;
 };

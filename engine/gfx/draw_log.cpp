@@ -58,16 +58,25 @@ class Recorder final : public Renderer {
   }
   void draw_sprite(int sprite, double frame, double x, double y, double xscale, double yscale, double angle_ccw,
                    Color blend, double alpha) override {
-    if (overlay_ && sprite >= 0 && sprite < in_->sprites().count()) {
+    if (sprite >= 0 && sprite < in_->sprites().count()) {
       const SpriteInfo& s = in_->sprites().info(sprite);
-      // The box of the unturned sprite; the overlay's sprites are drawn upright.
-      const double x1 = x - s.origin_x * xscale, y1 = y - s.origin_y * yscale;
-      const double x2 = x1 + s.width * xscale, y2 = y1 + s.height * yscale;
+      // The box of the sprite as drawn: the bounds of its turned rectangle.
+      const double rad = angle_ccw * 3.14159265358979323846 / 180, c = std::cos(rad), sn = std::sin(rad);
+      double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+      for (const double cx : {0.0, 1.0})
+        for (const double cy : {0.0, 1.0}) {
+          const double dx = (cx * s.width - s.origin_x) * xscale, dy = (cy * s.height - s.origin_y) * yscale;
+          double px = x + dx * c + dy * sn, py = y - dx * sn + dy * c;
+          if (!overlay_) px = view_.to_display_x(px), py = view_.to_display_y(py);
+          x1 = std::min(x1, px), y1 = std::min(y1, py), x2 = std::max(x2, px), y2 = std::max(y2, py);
+        }
       Entry e;
       e.kind = Kind::Sprite;
-      e.overlay = true;
-      e.box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+      e.overlay = overlay_;
+      e.box = {x1, y1, x2, y2};
       e.sprite = sprite;
+      e.frame = s.frames > 0 ? static_cast<int>(std::floor(frame)) % s.frames : 0;
+      if (e.frame < 0) e.frame += s.frames;
       e.color = blend;
       e.alpha = alpha;
       e.blend = in_->blend();

@@ -1,6 +1,6 @@
 #pragma once
-// A record of what one frame draws, for tests of the game's layouts: every text with the box it
-// covers on the display, and every filled rectangle and sprite of the screen overlay. Recording
+// A record of what one frame draws, for tests of the game's layouts: every text and every sprite
+// with the box it covers on the display, and every filled rectangle of the screen overlay. Recording
 // is off unless a test turns it on before the renderer is made; the renderer is then wrapped in
 // a recorder that passes every call through unchanged.
 #include <memory>
@@ -33,6 +33,7 @@ struct Entry {
   Box box;
   std::string text;      // texts
   int sprite = -1;       // sprites
+  int frame = 0;         // the sprite's frame drawn
   Color color = col_white;
   double alpha = 1;
   BlendMode blend = BlendMode::Normal;

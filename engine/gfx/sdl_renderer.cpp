@@ -624,6 +624,10 @@ class SdlRenderer final : public Renderer {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprite_tex_.assign(static_cast<size_t>(sprites_.count()), {});
+    // Which window a bug report (or the window test) ran in: the dummy driver shows nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    spdlog::info("gfx: window {} x {} on the {} video driver, renderer {}", w, h, driver ? driver : "unknown",
+                 software_ ? "software" : (info.name ? info.name : "unknown"));
   }
 
   // The name of the OpenGL rasterizer behind r_ when it is one that runs on the processor

@@ -728,23 +728,26 @@ void p_dotgrid(Ctx& c) {
 }
 
 void p_stat(Ctx& c) {
-  // Frames: 0 balls, 1 health, 2 shield.
+  // Frames: 0 balls, 1 health, 2 shield. The stat's number is written on the plate in the
+  // middle, so the emblem stands small above it and never runs through the digits.
   const double R = c.R;
+  c.cv.round_rect(c.cx - 0.74 * R, c.cy - 0.48 * R, c.cx + 0.74 * R, c.cy + 0.72 * R, 0.2 * R, c.s.color);
+  const double ex = c.cx, ey = c.cy - 0.76 * R;  // the emblem's centre
   if (c.frame == 0) {
-    c.cv.disc(c.cx - 0.3 * R, c.cy + 0.2 * R, 0.3 * R, c.s.color);
-    c.cv.disc(c.cx + 0.32 * R, c.cy + 0.26 * R, 0.26 * R, c.s.color);
-    c.cv.disc(c.cx + 0.02 * R, c.cy - 0.34 * R, 0.28 * R, c.s.color);
+    c.cv.disc(ex - 0.13 * R, ey + 0.09 * R, 0.11 * R, c.s.color);
+    c.cv.disc(ex + 0.14 * R, ey + 0.1 * R, 0.1 * R, c.s.color);
+    c.cv.disc(ex, ey - 0.12 * R, 0.1 * R, c.s.color);
   } else if (c.frame == 1) {
     std::vector<Vec> pts;
     for (int i = 0; i < 72; ++i) {
       const double t = 2 * kPi * i / 72;
       const double x = 16 * std::pow(std::sin(t), 3);
       const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-      pts.push_back({c.cx + x * R / 20, c.cy - (y + 2.5) * R / 20});
+      pts.push_back({ex + x * R / 70, ey - (y + 2.5) * R / 70});
     }
     c.cv.polygon(pts, c.s.color);
   } else {
-    draw_shield(c.cv, c.cx - 0.75 * R, c.cy - 0.8 * R, 1.5 * R, 1.6 * R, c.s.color);
+    draw_shield(c.cv, ex - 0.2 * R, ey - 0.22 * R, 0.4 * R, 0.44 * R, c.s.color);
   }
 }
 
@@ -781,13 +784,14 @@ void p_keys(Ctx& c) {
 
 void p_keymap(Ctx& c) {
   const double R = c.R;
-  c.cv.disc(c.cx, c.cy, 0.16 * R, c.s.color);
+  // The key-binding panel's boxes stand 0.7 R from the centre: the arrows stop short of them.
+  c.cv.disc(c.cx, c.cy, 0.12 * R, c.s.color);
   for (int i = 0; i < 4; ++i) {
     const double a = i * 90.0;
-    const Vec tip = on_circle(c.cx, c.cy, 0.9 * R, a);
-    const Vec b1 = on_circle(c.cx, c.cy, 0.55 * R, a + 20), b2 = on_circle(c.cx, c.cy, 0.55 * R, a - 20);
+    const Vec tip = on_circle(c.cx, c.cy, 0.6 * R, a);
+    const Vec b1 = on_circle(c.cx, c.cy, 0.38 * R, a + 24), b2 = on_circle(c.cx, c.cy, 0.38 * R, a - 24);
     c.cv.polygon({tip, b1, b2}, c.s.color);
-    const Vec s0 = on_circle(c.cx, c.cy, 0.26 * R, a), s1 = on_circle(c.cx, c.cy, 0.6 * R, a);
+    const Vec s0 = on_circle(c.cx, c.cy, 0.18 * R, a), s1 = on_circle(c.cx, c.cy, 0.42 * R, a);
     c.cv.line(s0.x, s0.y, s1.x, s1.y, 0.1 * R, c.s.color);
   }
 }

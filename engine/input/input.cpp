@@ -40,9 +40,12 @@ void Input::release_key(int code) {
   if (valid_key(code)) typed_.emplace_back(code, false);
 }
 
-void Input::begin_step(const std::vector<InputEvent>& events) {
+void Input::hold_step() {
   ++step_;
-  const std::array<bool, key::kCount> before = held_;
+  clear_edges();
+}
+
+void Input::clear_edges() {
   pressed_.fill(false);
   released_.fill(false);
   any_pressed_ = false;
@@ -56,6 +59,12 @@ void Input::begin_step(const std::vector<InputEvent>& events) {
     pad_released_[at(p)].fill(false);
   }
   resized_ = false;
+}
+
+void Input::begin_step(const std::vector<InputEvent>& events) {
+  ++step_;
+  const std::array<bool, key::kCount> before = held_;
+  clear_edges();
 
   // Whether the logical key `code` is held by any physical key right now.
   auto logical_held = [&](int code) {

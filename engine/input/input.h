@@ -104,6 +104,9 @@ class Input {
  public:
   // Takes this step's events and makes the snapshot: pressed and released hold for this step.
   void begin_step(const std::vector<InputEvent>& events);
+  // A step that takes no events: what is held stays held, nothing is pressed or released (the
+  // game's closing step, so the last frame's press does not act again). Typed keys stay queued.
+  void hold_step();
   void set_source(InputSource* source) { source_ = source; }
   InputSource* source() const { return source_; }
 
@@ -165,6 +168,7 @@ class Input {
     std::array<bool, 3> held{}, pressed{}, released{};
   };
   int map(int physical) const;
+  void clear_edges();  // this step's presses and releases, of every device
   InputSource* source_ = nullptr;
   std::array<bool, key::kCount> phys_held_{};
   std::array<bool, key::kCount> held_{}, pressed_{}, released_{};

@@ -215,6 +215,8 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' |
 
 // Reads a script as it arrives, line by line, into `out`: the text is read once and never held
 // whole, and a line is copied only when it spans two pieces.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 class ScriptReader {
  public:
   explicit ScriptReader(ScriptedInput& out) : out_(out) {}
@@ -276,6 +278,14 @@ class ScriptReader {
     }
     const std::size_t hash = line.find('#');
     if (hash != std::string_view::npos) line = line.substr(0, hash);
+    // A byte-order mark opening the file, or a line where files were joined, is no part of the
+    // line (the save reader skips it too).
+    for (;;) {
+      std::size_t i = 0;
+      while (i < line.size() && is_space(line[i])) ++i;
+      if (line.substr(i, kUtf8Bom.size()) != kUtf8Bom) break;
+      line.remove_prefix(i + kUtf8Bom.size());
+    }
     Words w;
     for (std::size_t i = 0; i < line.size();) {
       while (i < line.size() && is_space(line[i])) ++i;

@@ -10,22 +10,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <list>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <system_error>
-
-// Debian builds SimpleIni's library (which holds its code) with the ICU converter; match it.
-#define SI_CONVERT_ICU
-#include <SimpleIni.h>
 
 #include "engine/platform/log.h"
 
 namespace engine {
-
-struct IniFile::Data : CSimpleIniA {
-  // UTF-8, one value per key, no multi-line values: a line is always one key.
-  Data() : CSimpleIniA(true, false, false) { SetSpaces(false); }
-};
 
 namespace {
 
@@ -94,7 +86,7 @@ std::string excerpt_of(std::string_view line) {
   return out;
 }
 
-// What SimpleIni would take apart or trim: such a text is written quoted.
+// What the reader would take apart or trim: such a text is written quoted.
 bool needs_quotes(std::string_view s) {
   if (s.empty()) return false;
   if (is_ini_space(s.front()) || is_ini_space(s.back())) return true;
@@ -165,7 +157,10 @@ ReadResult read_whole_file(const std::string& path, std::string& out, std::strin
     error = std::strerror(errno);
     return ReadResult::Failed;
   }
-  char buf[8192];
+  // Room for the whole file at once: growing by doubling would hold it up to three times over.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
   ReadResult result = ReadResult::Ok;
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -237,6 +232,189 @@ void remove_stale_temp_files(const std::string& target) {
 
 }  // namespace
 
+// The document: every key and value is a piece of one of two buffers, the bytes as loaded (kept
+// whole, never copied or grown) and what was written since, so a large file is held about once.
+struct IniFile::Data {
+  static constexpr std::uint32_t kAddedBit = 0x80000000u;  // the piece lies in `added`
+  static constexpr std::size_t kMaxBuffer = kAddedBit - 1;
+
+  struct Piece {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+  };
+  struct Entry {
+    Piece key, value;
+  };
+  struct Section {
+    Piece name;
+    std::vector<Entry> entries;         // in file order
+    std::vector<std::uint32_t> by_key;  // entry indices, sorted by key without ASCII case
+  };
+
+  std::string loaded;
+  std::string added;
+  std::vector<Section> sections;              // in order of first appearance
+  std::vector<std::uint32_t> sections_by_name;  // section indices, sorted by name
+
+  std::string_view view(Piece p) const {
+    const std::string& buf = (p.at & kAddedBit) ? added : loaded;
+    return std::string_view(buf).substr(p.at & ~kAddedBit, p.size);
+  }
+  Piece piece_of_loaded(std::string_view s) const {
+    return {static_cast<std::uint32_t>(s.data() - loaded.data()), static_cast<std::uint32_t>(s.size())};
+  }
+  // False when the text would not fit the buffer's offsets; nothing is stored then.
+  bool add(std::string_view s, Piece& out) {
+    if (added.size() + s.size() > kMaxBuffer) return false;
+    out = {static_cast<std::uint32_t>(added.size()) | kAddedBit, static_cast<std::uint32_t>(s.size())};
+    added.append(s);
+    return true;
+  }
+
+  // Keys and section names match without ASCII case, as other INI writers expect.
+  static int compare(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const int d = lower(a[i]) - lower(b[i]);
+      if (d != 0) return d;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  }
+
+  std::vector<std::uint32_t>::const_iterator lower_key(const Section& s, std::string_view key) const {
+    return std::lower_bound(s.by_key.begin(), s.by_key.end(), key, [&](std::uint32_t i, std::string_view k) {
+      return compare(view(s.entries[i].key), k) < 0;
+    });
+  }
+  int find_key(const Section& s, std::string_view key) const {
+    const auto it = lower_key(s, key);
+    if (it == s.by_key.end() || compare(view(s.entries[*it].key), key) != 0) return -1;
+    return static_cast<int>(*it);
+  }
+  std::vector<std::uint32_t>::const_iterator lower_section(std::string_view name) const {
+    return std::lower_bound(sections_by_name.begin(), sections_by_name.end(), name,
+                            [&](std::uint32_t i, std::string_view n) { return compare(view(sections[i].name), n) < 0; });
+  }
+  int find_section(std::string_view name) const {
+    const auto it = lower_section(name);
+    if (it == sections_by_name.end() || compare(view(sections[*it].name), name) != 0) return -1;
+    return static_cast<int>(*it);
+  }
+  const Entry* find(std::string_view section, std::string_view key) const {
+    const int s = find_section(section);
+    if (s < 0) return nullptr;
+    const int e = find_key(sections[static_cast<std::size_t>(s)], key);
+    return e < 0 ? nullptr : &sections[static_cast<std::size_t>(s)].entries[static_cast<std::size_t>(e)];
+  }
+
+  static void sort_keys(const Data& d, Section& s) {
+    s.by_key.resize(s.entries.size());
+    for (std::size_t i = 0; i < s.by_key.size(); ++i) s.by_key[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(s.by_key.begin(), s.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return compare(d.view(s.entries[a].key), d.view(s.entries[b].key)) < 0;
+    });
+  }
+
+  // After a load: a key met again keeps its first place and takes its last value, and a
+  // section met again gathers its keys under its first header.
+  void merge_repeats() {
+    std::vector<std::uint32_t> order(sections.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return compare(view(sections[a].name), view(sections[b].name)) < 0;
+    });
+    std::vector<bool> gone(sections.size(), false);
+    for (std::size_t i = 0; i < order.size();) {
+      std::size_t j = i + 1;
+      Section& first = sections[order[i]];
+      for (; j < order.size() && compare(view(sections[order[j]].name), view(first.name)) == 0; ++j) {
+        Section& again = sections[order[j]];
+        first.entries.insert(first.entries.end(), again.entries.begin(), again.entries.end());
+        std::vector<Entry>().swap(again.entries);
+        gone[order[j]] = true;
+      }
+      i = j;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      if (gone[i]) continue;
+      if (kept != i) sections[kept] = std::move(sections[i]);
+      ++kept;
+    }
+    sections.resize(kept);
+
+    for (Section& s : sections) {
+      sort_keys(*this, s);
+      bool repeats = false;
+      for (std::size_t i = 0; i < s.by_key.size();) {
+        std::size_t j = i + 1;
+        while (j < s.by_key.size() &&
+               compare(view(s.entries[s.by_key[j]].key), view(s.entries[s.by_key[i]].key)) == 0)
+          ++j;
+        if (j > i + 1) {
+          repeats = true;
+          s.entries[s.by_key[i]].value = s.entries[s.by_key[j - 1]].value;
+          for (std::size_t k = i + 1; k < j; ++k) s.entries[s.by_key[k]].key.size = kGoneKey;
+        }
+        i = j;
+      }
+      if (!repeats) continue;
+      std::size_t n = 0;
+      for (const Entry& e : s.entries) {
+        if (e.key.size != kGoneKey) s.entries[n++] = e;
+      }
+      s.entries.resize(n);
+      sort_keys(*this, s);
+    }
+    sort_sections();
+  }
+  // Marks an entry dropped while repeats are merged; no real key is this long.
+  static constexpr std::uint32_t kGoneKey = 0xFFFFFFFFu;
+
+  void sort_sections() {
+    sections_by_name.resize(sections.size());
+    for (std::size_t i = 0; i < sections.size(); ++i) sections_by_name[i] = static_cast<std::uint32_t>(i);
+    std::sort(sections_by_name.begin(), sections_by_name.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return compare(view(sections[a].name), view(sections[b].name)) < 0;
+    });
+  }
+
+  void set(std::string_view section, std::string_view key, std::string_view value) {
+    int s = find_section(section);
+    if (s < 0) {
+      Section fresh;
+      if (!add(section, fresh.name)) return;
+      const auto at = lower_section(section) - sections_by_name.begin();
+      sections.push_back(std::move(fresh));
+      s = static_cast<int>(sections.size() - 1);
+      sections_by_name.insert(sections_by_name.begin() + at, static_cast<std::uint32_t>(s));
+    }
+    Section& sec = sections[static_cast<std::size_t>(s)];
+    const int e = find_key(sec, key);
+    Piece v;
+    if (!add(value, v)) return;
+    if (e >= 0) {
+      sec.entries[static_cast<std::size_t>(e)].value = v;
+      return;
+    }
+    Entry fresh;
+    fresh.value = v;
+    if (!add(key, fresh.key)) return;
+    const auto at = lower_key(sec, key) - sec.by_key.begin();
+    sec.entries.push_back(fresh);
+    sec.by_key.insert(sec.by_key.begin() + at, static_cast<std::uint32_t>(sec.entries.size() - 1));
+  }
+
+  void erase_section(std::size_t s) {
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
+    sort_sections();
+  }
+};
+
 IniFile::IniFile() : ini_(std::make_unique<Data>()) {}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
@@ -262,15 +440,32 @@ bool IniFile::load(const std::string& path) {
     read_error_ = error.empty() ? "read error" : error;
     return false;
   }
-  load_text(text);
+  if (text.size() > Data::kMaxBuffer) {
+    read_error_ = "File too large";
+    return false;
+  }
+  parse(std::move(text));
   return bad_lines_.empty();
 }
 
 void IniFile::load_text(std::string_view text) {
+  if (text.size() > Data::kMaxBuffer) {
+    clear();
+    read_error_ = "File too large";
+    return;
+  }
+  parse(std::string(text));
+}
+
+void IniFile::parse(std::string&& bytes) {
   clear();
+  Data& d = *ini_;
+  d.loaded = std::move(bytes);
+  std::string_view text = d.loaded;
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  std::string section;      // keys above any header belong to the nameless section
-  bool section_read = true;  // false under a header that did not read: its keys are dropped
+  std::string_view section;   // keys above any header belong to the nameless section
+  bool section_read = true;   // false under a header that did not read: its keys are dropped
+  int open = -1;              // the section the keys under the current header go to, once one does
   int number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -294,8 +489,12 @@ void IniFile::load_text(std::string_view text) {
     if (line.front() == '[') {
       section_read = line.size() > 2 && line.back() == ']' && line.find(']') == line.size() - 1 &&
                      !trim(line.substr(1, line.size() - 2)).empty();
-      if (section_read) section = std::string(trim(line.substr(1, line.size() - 2)));
-      else bad();
+      if (section_read) {
+        section = trim(line.substr(1, line.size() - 2));
+        open = -1;
+      } else {
+        bad();
+      }
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -303,22 +502,29 @@ void IniFile::load_text(std::string_view text) {
       bad();
       continue;
     }
-    const std::string key(trim(line.substr(0, eq)));
-    const std::string value(trim(line.substr(eq + 1)));
-    ini_->SetValue(section.c_str(), key.c_str(), value.c_str());
+    if (open < 0) {
+      d.sections.push_back({});
+      d.sections.back().name = section.empty() ? Data::Piece{} : d.piece_of_loaded(section);
+      open = static_cast<int>(d.sections.size() - 1);
+    }
+    d.sections[static_cast<std::size_t>(open)].entries.push_back(
+        {d.piece_of_loaded(trim(line.substr(0, eq))), d.piece_of_loaded(trim(line.substr(eq + 1)))});
   }
+  d.merge_repeats();
 }
 
+std::string_view IniFile::source() const { return ini_ ? std::string_view(ini_->loaded) : std::string_view(); }
+
 bool IniFile::has_key(const std::string& section, const std::string& key) const {
-  return ini_ && ini_->GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+  return ini_ && ini_->find(section, key) != nullptr;
 }
 
 double IniFile::read_real(const std::string& section, const std::string& key, double def) const {
   if (!ini_) return def;
-  const char* raw = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
-  if (raw == nullptr) return def;
+  const Data::Entry* e = ini_->find(section, key);
+  if (e == nullptr) return def;
   // Other writers quote numbers ("2.000000") or pad them; the quotes and spaces are not the number.
-  const std::string text(trim(unquote(raw)));
+  const std::string text(trim(unquote(ini_->view(e->value))));
   const char* begin = text.data();
   const char* end = begin + text.size();
   double value = 0;
@@ -330,40 +536,110 @@ double IniFile::read_real(const std::string& section, const std::string& key, do
 std::string IniFile::read_string(const std::string& section, const std::string& key,
                                  const std::string& def) const {
   if (!ini_) return def;
-  const char* raw = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
-  return raw == nullptr ? def : unquote(raw);
+  const Data::Entry* e = ini_->find(section, key);
+  return e == nullptr ? def : unquote(ini_->view(e->value));
 }
 
 void IniFile::write_real(const std::string& section, const std::string& key, double value) {
   if (!ini_) ini_ = std::make_unique<Data>();
-  ini_->SetValue(section.c_str(), key.c_str(), format_real(value).c_str());
+  ini_->set(section, key, format_real(value));
 }
 
 void IniFile::write_string(const std::string& section, const std::string& key,
                            const std::string& value) {
   if (!ini_) ini_ = std::make_unique<Data>();
   const std::string text = clean_text(value);
-  const std::string stored = needs_quotes(text) ? quote(text) : text;
-  ini_->SetValue(section.c_str(), key.c_str(), stored.c_str());
+  ini_->set(section, key, needs_quotes(text) ? quote(text) : text);
 }
 
 void IniFile::remove_section(const std::string& section) {
-  if (ini_) ini_->Delete(section.c_str(), nullptr);
+  if (!ini_) return;
+  const int s = ini_->find_section(section);
+  if (s >= 0) ini_->erase_section(static_cast<std::size_t>(s));
+}
+
+void IniFile::remove_key(const std::string& section, const std::string& key) {
+  if (!ini_) return;
+  const int s = ini_->find_section(section);
+  if (s < 0) return;
+  Data::Section& sec = ini_->sections[static_cast<std::size_t>(s)];
+  const int e = ini_->find_key(sec, key);
+  if (e < 0) return;
+  const auto gone = static_cast<std::uint32_t>(e);
+  sec.entries.erase(sec.entries.begin() + e);
+  sec.by_key.erase(std::find(sec.by_key.begin(), sec.by_key.end(), gone));
+  for (std::uint32_t& i : sec.by_key) {
+    if (i > gone) --i;
+  }
+  // A header without keys would not come back from the file.
+  if (sec.entries.empty()) ini_->erase_section(static_cast<std::size_t>(s));
+}
+
+void IniFile::lead_with(const std::string& section, const std::vector<std::string>& keys) {
+  if (!ini_) return;
+  const int s = ini_->find_section(section);
+  if (s < 0) return;
+  Data::Section& sec = ini_->sections[static_cast<std::size_t>(s)];
+  constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> place(sec.entries.size(), kUnplaced);
+  std::uint32_t next = 0;
+  for (const std::string& key : keys) {
+    const int e = ini_->find_key(sec, key);
+    if (e >= 0 && place[static_cast<std::size_t>(e)] == kUnplaced) place[static_cast<std::size_t>(e)] = next++;
+  }
+  for (std::uint32_t& p : place) {
+    if (p == kUnplaced) p = next++;
+  }
+  std::vector<Data::Entry> moved(sec.entries.size());
+  for (std::size_t i = 0; i < place.size(); ++i) moved[place[i]] = sec.entries[i];
+  sec.entries.swap(moved);
+  for (std::uint32_t& i : sec.by_key) i = place[i];
 }
 
 std::vector<std::string> IniFile::keys(const std::string& section) const {
   std::vector<std::string> out;
   if (!ini_) return out;
-  CSimpleIniA::TNamesDepend names;
-  ini_->GetAllKeys(section.c_str(), names);
-  names.sort(CSimpleIniA::Entry::LoadOrder());
-  for (const CSimpleIniA::Entry& e : names) out.emplace_back(e.pItem);
+  const int s = ini_->find_section(section);
+  if (s < 0) return out;
+  for (const Data::Entry& e : ini_->sections[static_cast<std::size_t>(s)].entries) out.emplace_back(ini_->view(e.key));
   return out;
 }
 
 std::string IniFile::to_string() const {
   std::string out;
-  if (ini_ && ini_->Save(out) < 0) out.clear();
+  if (!ini_) return out;
+  const Data& d = *ini_;
+  // The nameless section leads, since its keys stand above every header; two line breaks
+  // part sections.
+  std::vector<std::size_t> order;
+  order.reserve(d.sections.size());
+  for (std::size_t i = 0; i < d.sections.size(); ++i) {
+    if (d.sections[i].name.size == 0) order.insert(order.begin(), i);
+    else order.push_back(i);
+  }
+  std::size_t size = 0;
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const Data::Section& s = d.sections[order[n]];
+    if (n > 0) size += 2;
+    if (s.name.size > 0) size += s.name.size + 3;
+    for (const Data::Entry& e : s.entries) size += e.key.size + e.value.size + 2;
+  }
+  out.reserve(size);
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const Data::Section& s = d.sections[order[n]];
+    if (n > 0) out += "\n\n";
+    if (s.name.size > 0) {
+      out += '[';
+      out += d.view(s.name);
+      out += "]\n";
+    }
+    for (const Data::Entry& e : s.entries) {
+      out += d.view(e.key);
+      out += '=';
+      out += d.view(e.value);
+      out += '\n';
+    }
+  }
   return out;
 }
 

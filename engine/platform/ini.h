@@ -1,5 +1,5 @@
 #pragma once
-// INI files in the working directory (SimpleIni). A file is read line by line: every line that
+// INI files in the working directory. A file is read line by line: every line that
 // reads as a section or `key=value` counts, and a line that does not (cut short, binary bytes,
 // broken UTF-8, no "=") is dropped on its own and noted in bad_lines(), so one bad line never
 // costs the rest of the file. Files from other writers read too: a byte-order mark, CRLF, spaces
@@ -43,8 +43,13 @@ class IniFile {
   bool unreadable() const { return !read_error_.empty(); }
   const std::string& read_error() const { return read_error_; }  // "Permission denied", ...
   bool exists() const { return exists_; }
+  // The bytes last loaded, as they were.
+  std::string_view source() const;
   const std::string& path() const { return path_; }
 
+  // Keys and section names match without regard to ASCII case; a key or section met twice keeps
+  // its first place and spelling and takes the last value. Lookups cost the log of the section's
+  // size, and writing a key replaces its value where it stands.
   bool has_key(const std::string& section, const std::string& key) const;
   // A number: the default when the key is missing or its whole text is not one finite decimal
   // number ("12", "-1.5", "1e3", also quoted: "\"2.000000\""; not "", "12abc", "nan", "inf").
@@ -55,6 +60,11 @@ class IniFile {
   void write_real(const std::string& section, const std::string& key, double value);
   void write_string(const std::string& section, const std::string& key, const std::string& value);
   void remove_section(const std::string& section);
+  // Removes one key; a section left without keys goes too (its header alone would not read back).
+  void remove_key(const std::string& section, const std::string& key);
+  // Moves `keys` (those present) to the head of the section in the order given; the others
+  // follow in their order. One pass, whatever the section's size.
+  void lead_with(const std::string& section, const std::vector<std::string>& keys);
   // Keys of a section in the order they stand.
   std::vector<std::string> keys(const std::string& section) const;
   std::string to_string() const;
@@ -65,7 +75,8 @@ class IniFile {
 
  private:
   void clear();
-  struct Data;  // the SimpleIni document (its type is a typedef, so it cannot be declared here)
+  void parse(std::string&& bytes);
+  struct Data;
   std::unique_ptr<Data> ini_;
   std::string path_;
   std::vector<BadLine> bad_lines_;

@@ -32,6 +32,9 @@ constexpr double kLaunchSide = 1000, kLaunchUp = 1000;
 constexpr double kLaunchSide2_1 = 40000, kLaunchUp2_1 = 10000;
 
 constexpr double kAlphaHarmless = 0.2, kAlphaLive = 0.9;
+// A live ball's hue is mixed with white: a pure blue or red ball, a few pixels wide on a small
+// display, all but vanished on the dark skies.
+constexpr double kLiveSaturation = 150;
 constexpr double kHueRange = 255;
 // Velocity change per step, px/s per pixel of distance to the hero.
 constexpr double kSpring = 2;
@@ -158,7 +161,7 @@ void obj_ball::on_step() {
       image_blend = engine::col_white;
       image_alpha = kAlphaHarmless;
     } else if (comeback_2 == 0) {
-      image_blend = engine::make_color_hsv(kHueRange * r, 255, 255);
+      image_blend = engine::make_color_hsv(kHueRange * r, kLiveSaturation, 255);
       image_alpha = kAlphaLive;
     }
   } else {

@@ -34,7 +34,8 @@ void PLAYER::scr_powerup_blink() {
     const double rx = in.pointer_raw_x(d), ry = in.pointer_raw_y(d);
     const bool above_buttons = platform.is_phone() && ry <= kButtonStripTop * g.sh;
     const bool mid_strip = rx >= kStripBlinkFrom * g.sw && rx <= kStripBlinkTo * g.sw;
-    if (!(above_buttons || mid_strip || platform.is_desktop())) continue;
+    // The store app clicks with a mouse, as the desktop does: anywhere.
+    if (!(above_buttons || mid_strip || platform.is_desktop_store_family())) continue;
     engine::Body* b = body();
     if (!b) return;
     const double tx = in.pointer_x(d), ty = in.pointer_y(d);

@@ -191,6 +191,7 @@ void gamepad(control& c) {
       const double boost = c.slomo == 1 ? kSlowMotionBoost : 1;
       b->apply_impulse_center(g.mvspd * lh * boost, 0);
       b->set_angular_velocity(b->angular_velocity() + kPadSpinPerUnit * lh);
+      if (lh != 0) hero->note_roll_push();
     }
   }
   // Every step: with the pad on, the opening shot lasts one step.
@@ -330,7 +331,8 @@ void budget_out(control& c) {
 void control::step_shot_cycle() {
   pad_sent_press = pad_sent_hold = pad_sent_release = false;
   level_timer(*this);
-  if (world().platform().is_desktop() && G().gamepadenable == 1) gamepad(*this);
+  // The store app's options turn the pad on as the desktop's do.
+  if (world().platform().is_desktop_store_family() && G().gamepadenable == 1) gamepad(*this);
   fade_buttons(*this);
   dispatch_pointers(*this);
   death_trigger(*this);

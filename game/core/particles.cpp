@@ -246,6 +246,9 @@ void obj_chargey::on_step() {
     x = hero->x;
     y = hero->y;
   }
+  // Faded out it waits, unseen, for the release, which never comes after the rings of the
+  // ending, the hat gate or a death: it holds its last size rather than growing for good.
+  if (image_alpha <= 0) return;
   image_xscale += kRingScalePerStep;
   image_yscale += kRingScalePerStep;
   image_alpha += kRingAlphaPerStep;

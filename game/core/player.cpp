@@ -298,18 +298,24 @@ double PLAYER::impulse_boost() const {
   return c && c->slomo == 1 ? kSlowMotionBoost : 1;
 }
 
+void PLAYER::note_roll_push() { roll_pushed_at_ = world().step_count(); }
+
+bool PLAYER::rolling_under_control() const { return roll_pushed_at_ >= world().step_count() - 1; }
+
 bool PLAYER::can_move() const { return G().lockplayer == 0 && G().hp > 0 && body(); }
 
 void PLAYER::key_d_held() {
   if (!can_move()) return;
   body()->apply_impulse_center(G().mvspd * impulse_boost(), 0);
   body()->set_angular_velocity(body()->angular_velocity() + kRollSpinDegPerStep);
+  note_roll_push();
 }
 
 void PLAYER::key_a_held() {
   if (!can_move()) return;
   body()->apply_impulse_center(-G().mvspd * impulse_boost(), 0);
   body()->set_angular_velocity(body()->angular_velocity() - kRollSpinDegPerStep);
+  note_roll_push();
 }
 
 void PLAYER::key_s_held() {

@@ -86,6 +86,11 @@ class PLAYER : public engine::Instance {
 
  // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;
+  // A sideways push of the controls (keys, stick, touch) this step; a gate holds a hero who is
+  // not being pushed.
+  void note_roll_push();
+  // Whether the controls pushed the hero sideways this step or the last.
+  bool rolling_under_control() const;
 
  private:
   bool can_move() const;
@@ -94,6 +99,8 @@ class PLAYER : public engine::Instance {
   void offer_gate_entry();
   // The blink upgrade's step: a right click (a double tap on phones) puts the hero there.
   void scr_powerup_blink();
+
+  long roll_pushed_at_ = -2;  // the step of the last sideways push of the controls
 };
 
 // Where the hero arrives in a hub, by the room it comes back from (lastrm): the gate it is put

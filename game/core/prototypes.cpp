@@ -57,6 +57,7 @@ std::optional<engine::BodyDef> small_circle(double r, double density) {
 std::optional<engine::BodyDef> object28::body_def() const { return small_circle(kBallRadiusPx, 1); }
 
 void object28::on_create() {
+  sprite_index = world().sprite("sprite25");  // the swarm's ball: the same 4-pixel circle
   image_alpha = 0.2;
   comeback = comeback_2 = 1;
 }
@@ -120,6 +121,7 @@ void object28::on_step() {
 
 void obj_grav::on_create() {
   engine::World& w = world();
+  sprite_index = w.sprite("spr_gravwell");
   for (int i = 0; i < kMembers; ++i)
     w.create<object16>(x + w.rng().random(kMemberSpreadPx), y + w.rng().random(kMemberSpreadPx));
 }
@@ -133,6 +135,8 @@ void obj_grav::on_step() {
 }
 
 std::optional<engine::BodyDef> object16::body_def() const { return small_circle(kMemberRadiusPx, 0.5); }
+
+void object16::on_create() { sprite_index = world().sprite("spr_gravmember"); }
 
 void object16::on_step() {
   engine::World& w = world();
@@ -152,6 +156,8 @@ void object16::ball_touch(obj_ball&) {
 }
 
 std::optional<engine::BodyDef> object25::body_def() const { return small_circle(kMemberRadiusPx, 0.5); }
+
+void object25::on_create() { sprite_index = world().sprite("spr_gravdrifter"); }
 
 void object25::on_step() {
   const obj_grav* well = world().first<obj_grav>();
@@ -218,6 +224,9 @@ std::optional<engine::BodyDef> obj_pwrup1::body_def() const {
   return def;
 }
 
+// The arena's ball pick-up says the same thing: more balls.
+void obj_pwrup1::on_create() { sprite_index = world().sprite("spr_pwrup_balls"); }
+
 void obj_pwrup1::hero_touch(PLAYER& hero) {
   engine::World& w = world();
   for (int i = 0; i < kTries; ++i)
@@ -232,6 +241,7 @@ void obj_pwrup1::hero_touch(PLAYER& hero) {
 
 void obj_teary::on_create() {
   engine::World& w = world();
+  sprite_index = w.sprite("spr_teary");
   image_xscale = image_yscale = 0.6;
   image_alpha = 0.4;
   hspeed = w.rng().random_range(-3, 3);
@@ -255,6 +265,8 @@ void obj_teary::on_draw() {
   engine::Instance::on_draw();
   gfx.set_blend(engine::BlendMode::Normal);
 }
+
+void object21::on_create() { sprite_index = world().sprite("spr_marker"); }
 
 void object21::on_key_events() {
   if (world().input().key_held('M')) y += kMarkerFallPx;

@@ -40,6 +40,7 @@ class object16 : public engine::Instance {
  public:
   enum Alarm { kRemove = 0 };
   std::optional<engine::BodyDef> body_def() const override;
+  void on_create() override;
   void on_step() override;
   void on_alarm(int n) override;
   void ball_touch(obj_ball& ball);
@@ -50,6 +51,7 @@ class object16 : public engine::Instance {
 class object25 : public engine::Instance {
  public:
   std::optional<engine::BodyDef> body_def() const override;
+  void on_create() override;
   void on_step() override;
 };
 
@@ -75,6 +77,7 @@ class obj_pwrup1 : public engine::Instance {
   static constexpr int kTries = 60, kMaxBalls = 180;
   static constexpr double kSpreadPx = 20;
   std::optional<engine::BodyDef> body_def() const override;
+  void on_create() override;
   void hero_touch(PLAYER& hero);
 };
 
@@ -86,9 +89,10 @@ class obj_teary : public engine::Instance {
   void on_draw() override;
 };
 
-// A debug marker: M moves it down; it shows its speed.
+// A debug marker: M moves it down; it shows its speed, and goes once its animation has played.
 class object21 : public engine::Instance {
  public:
+  void on_create() override;
   void on_key_events() override;
   void on_step() override;
   void on_draw() override;

@@ -57,6 +57,7 @@ void push(PLAYER& hero, double impulse, double spin) {
   if (!b) return;
   b->apply_impulse_center(impulse * hero.impulse_boost(), 0);
   b->set_angular_velocity(b->angular_velocity() + spin);
+  if (impulse != 0) hero.note_roll_push();
 }
 
 // The jump zone's W handlers: presses, then releases, then holds, for each touch point in turn.

@@ -56,7 +56,9 @@ bool double_tap_right_in(std::string_view room, double rpg_blinkupgrade) {
 std::string screenshot_file_name(long n) { return "Yorva_" + std::to_string(n) + ".png"; }
 
 long next_free_screenshot(const engine::Platform& platform, double scrn_num) {
-  long n = scrn_num > 0 ? static_cast<long>(std::floor(scrn_num)) : 0;
+  // Within the saved bound, so the conversion is always defined.
+  const double bounded = std::clamp(scrn_num, 0.0, kMaxScreenshotNumber);
+  long n = bounded > 0 ? static_cast<long>(std::floor(bounded)) : 0;
   std::error_code ec;
   while (std::filesystem::exists(platform.working_path(screenshot_file_name(n)), ec)) ++n;
   return n;
@@ -98,7 +100,7 @@ void ctrl_pers::take_screenshot() {
     return;
   }
   w.store().steam_send_screenshot(path, platform.window_width(), platform.window_height());
-  G().scrn_num = static_cast<double>(n + 1);
+  G().scrn_num = std::min(static_cast<double>(n + 1), kMaxScreenshotNumber);
   // Kept at once, so a run that ends without a room end still numbers on.
   save_write_global(platform, "iniscrnnum");
 }

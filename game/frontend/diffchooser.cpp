@@ -15,6 +15,7 @@
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/rmleaderboard.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
 
@@ -83,8 +84,7 @@ double router_whichroom(engine::World& w) {
 }
 
 bool full_board_panel_open(engine::World& w) {
-  const engine::TypeId t = type_named("obj_rmleaderboard");
-  return t != engine::kNoType && w.first(t) != nullptr;
+  return w.exists<obj_rmleaderboard>();
 }
 
 engine::TextStyle text_style(double scale, engine::HAlign align, const char* font = "font_hp") {
@@ -408,8 +408,10 @@ void obj_diffchooser::draw_board(double sw, double sh, double k) {
 
   const bool top = show_which_lb == kTopTimes;
   if ((top ? g.score_get : g.score_get_near) == -1) return;
-  gfx.set_color(engine::make_color_rgb(static_cast<int>(100 - 70 * gl), static_cast<int>(100 - 25 * gl),
-                                       static_cast<int>(100 + 100 * gl)));
+  // The subtitle lights from a dark grey toward a deep blue: both read on the grey backdrop (a
+  // grey of the backdrop's own shade would not).
+  gfx.set_color(engine::make_color_rgb(static_cast<int>(40 - 30 * gl), static_cast<int>(40 - 10 * gl),
+                                       static_cast<int>(48 + 62 * gl)));
   gfx.draw_text(0.75 * sw, 0.1953125 * sh, top ? "top times" : "times close to yours",
                 text_style((0.8 + 0.035 * gl) * k, engine::HAlign::Center, kHeadingFont));
 

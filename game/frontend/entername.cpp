@@ -16,7 +16,6 @@
 #include "game/frontend/router.h"
 #include "game/frontend/score_getters.h"
 #include "game/globals.h"
-#include "game/modes/arena/shop.h"
 
 namespace game {
 
@@ -86,9 +85,9 @@ void obj_entername::on_step() {
   }
   const bool fresh = opened_this_step_;
   opened_this_step_ = false;
-  // Typing and Enter count on desktop while no name is taken; the keys that were down when the
-  // prompt opened are not typing.
-  if (fresh || !w.platform().is_desktop() || !g.nick.empty()) return;
+  // Typing and Enter count on desktop (and in the store app, which has no dialog either) while no
+  // name is taken; the keys that were down when the prompt opened are not typing.
+  if (fresh || !w.platform().is_desktop_store_family() || !g.nick.empty()) return;
   const bool shift = in.key_held(engine::key::shift);
   for (int code = 0; code < engine::key::kCount; ++code)
     if (code != engine::key::enter && in.key_pressed(code)) typed_text_key(typed, code, shift);
@@ -116,7 +115,7 @@ void obj_entername::on_alarm(int n) {
   const obj_rmtrans* router = w.first<obj_rmtrans>();
   const int target = router ? static_cast<int>(router->whichroom) : 0;
   if (target == room_no::rm_arena) {
-    w.create<obj_rpgchooser>(0, 0);
+    create_upgrade_shop(w, 0, 0);
     destroy();
   } else if (target == room_no::rm_ballpit) {
     G().lockplayer = 0;
@@ -129,7 +128,7 @@ void obj_entername::on_alarm(int n) {
 void obj_entername::on_draw_overlay() {
   engine::World& w = world();
   const Globals& g = G();
-  if (!w.platform().is_desktop() || !g.nick.empty()) return;
+  if (!w.platform().is_desktop_store_family() || !g.nick.empty()) return;
   engine::Renderer& gfx = w.gfx();
   // The dark texts stand on a white veil, as the shop that follows stands on the router's white.
   gfx.draw_rect_color(0, 0, g.sw, g.sh, engine::col_white, 1, false);

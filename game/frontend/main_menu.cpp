@@ -13,12 +13,13 @@
 #include "engine/store/store.h"
 #include "game/core/control.h"
 #include "game/core/particles.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/ctrl_pers.h"
+#include "game/frontend/options.h"
 #include "game/frontend/save.h"
 #include "game/frontend/startup.h"
 #include "game/globals.h"
-#include "game/hub/posting.h"
 
 namespace game {
 
@@ -78,8 +79,6 @@ namespace {
 
 constexpr const char* kNewGameRoom = "rm_intro";
 constexpr const char* kLoadRoom = "rm_hub";
-constexpr const char* kOptionsType = "obj_mm_options";
-constexpr const char* kKeymapperType = "obj_mm_keymapper";
 constexpr const char* kVersion = "v1.3.14";
 constexpr const char* kFont = "font_hp_ios";
 
@@ -92,11 +91,6 @@ constexpr double kStoreCorner = 0.85;
 
 // The title room's far background layer sits behind the menu, dimmed and smaller.
 constexpr double kFarLayerAlpha = 0.5, kFarLayerScale = 0.8;
-
-bool type_present(const engine::World& w, const char* name) {
-  const engine::TypeId t = type_named(name);
-  return t != engine::kNoType && w.count(t) > 0;  // count(kNoType) would count everything
-}
 
 }  // namespace
 
@@ -230,16 +224,11 @@ void obj_mm::free_emitter() {
   menu_emitter = 0;
 }
 
-bool obj_mm::options_open() const { return type_present(world(), kOptionsType); }
+bool obj_mm::options_open() const { return world().exists<obj_mm_options>(); }
 
 void obj_mm::open_options() {
   engine::World& w = world();
-  const engine::TypeId t = type_named(kOptionsType);
-  if (t == engine::kNoType) {
-    engine::log_line(std::string(kOptionsType) + " is not in the game yet");
-    return;
-  }
-  w.create(t, 0, 0);
+  w.create<obj_mm_options>(0, 0);
   w.audio().play_on(menu_emitter, kChimeSound, false, kChimePriority);
 }
 
@@ -301,7 +290,7 @@ void obj_mm::on_draw_overlay() {
   say(0.75 * sw, 0.5 * sh, 1.5 * k, txtfdr / 2 + selfdr_load / 2, "load");
   underline(0.7484 * sw, 0.55 * sh, selfdr_load * 6 * k, 0.3 * k);
 
-  if (!type_present(w, kKeymapperType)) {
+  if (!w.exists<obj_mm_keymapper>()) {
     say(0.5 * sw, 575.0 / 640 * sh, 1 * k, txtfdr / 2 + selfdr_config / 2, "config /credits");
     underline(0.4985 * sw, 600.0 / 640 * sh, selfdr_config * 14.5 * k, 0.3 * k);
   }

@@ -13,6 +13,7 @@
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/diffchooser.h"
+#include "game/frontend/entername.h"
 #include "game/frontend/nexter.h"
 #include "game/frontend/router.h"
 #include "game/frontend/save.h"
@@ -90,7 +91,7 @@ bool type_exists(engine::World& w, std::string_view name) {
 // Screens that take the whole input keep the menu shut.
 bool menu_blocked(engine::World& w) {
   return w.exists<obj_nexter>() || w.exists<obj_diffchooser>() || type_exists(w, "obj_rpgchooser") ||
-         type_exists(w, "obj_entername");
+         w.exists<obj_entername>();
 }
 
 template <class T>

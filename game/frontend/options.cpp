@@ -30,6 +30,7 @@ constexpr int kBloodPerPress = 10;
 // The back corner, in display pixels that do not scale.
 constexpr double kBackFromRightPx = 160, kBackBelowPx = 70;
 constexpr int kMenuIconFrame = 11;
+constexpr double kBackScale = 0.9;
 constexpr const char* kFeedbackPage = "feedback";
 
 // Every sound of the title panels plays on the title menu's emitter, which ignores the switches.
@@ -52,7 +53,9 @@ void draw_back(engine::World& w, engine::TextStyle& text, double alpha) {
   engine::Renderer& gfx = w.gfx();
   gfx.draw_sprite(w.sprite("spr_menu"), kMenuIconFrame, g.sw - 107 * k, 0.05 * g.sh, 0.8 * k, 0.8 * k, -90,
                   engine::col_white, alpha);
-  text.xscale = text.yscale = k;
+  // A tenth smaller than the panels' other words: at full size our font's "back" runs to the
+  // screen's right edge.
+  text.xscale = text.yscale = kBackScale * k;
   gfx.set_alpha(alpha);
   gfx.draw_text(g.sw - 49 * k, 30.0 / 640 * g.sh, "back", text);
 }
@@ -242,7 +245,8 @@ void obj_mm_options::global_left_press() {
     panel_sound(w, two_click_arm::kClickSound, two_click_arm::kClickPriority);
     fade.inorout = 0;
   }
-  if (platform.is_desktop() && in_row(0.09375, 0.15625) && !w.exists<obj_mm_keymapper>()) {
+  // The store app has the desktop's rows (it has neither list of its own).
+  if (platform.is_desktop_store_family() && in_row(0.09375, 0.15625) && !w.exists<obj_mm_keymapper>()) {
     w.create<obj_mm_keymapper>(0, 0);
     panel_sound(w, kChime);
   }
@@ -307,7 +311,7 @@ void obj_mm_options::on_draw_overlay() {
   };
   draw_back(w, text, alpha);
   const char* antialiasing = g.aalevel != 0 ? "//antialiasing ON" : "//antialiasing OFF";
-  if (platform.is_desktop()) {
+  if (platform.is_desktop_store_family()) {
     say(0.125, alpha, "// key binding");
     say(0.234375, pad ? alpha : 0.15 * alpha, g.gamepadenable == 1 ? "// controller ON" : "// controller off");
     say(0.34375, pad && g.gamepadenable == 1 ? alpha : 0.15 * alpha,
@@ -404,7 +408,7 @@ void obj_mm_keymapper::global_left_press() {
   const double k = g.scaley, sw = g.sw, sh = g.sh;
   const engine::Input& in = w.input();
   const double px = in.pointer_raw_x(0) / g.scrnsz, py = in.pointer_raw_y(0) / g.scrnsz;
-  const bool desktop = w.platform().is_desktop();
+  const bool desktop = w.platform().is_desktop_store_family();  // the store app's keys too
 
   if (in_back_corner(px, py)) {
     panel_sound(w, two_click_arm::kClickSound, two_click_arm::kClickPriority);

@@ -10,6 +10,7 @@
 #include "engine/platform/log.h"
 #include "game/core/companions.h"
 #include "game/core/rooms_table.h"
+#include "game/frontend/diffchooser.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
 
@@ -35,33 +36,37 @@ bool type_open(const engine::World& world, const char* name) {
   return type != engine::kNoType && world.count(type) > 0;
 }
 
-bool open_panel(engine::World& world, const char* name, double x, double y) {
-  const engine::TypeId type = type_named(name);
-  if (type == engine::kNoType) {
-    engine::log_line(std::string(name) + " is not in the game yet; staying in " + world.room_name());
-    return false;
-  }
-  engine::Instance* panel = world.create(type, x, y);
-  panel->depth = std::min<int>(panel->depth, obj_rmtrans::kVeilDepth - 1);
-  return true;
-}
+// A panel is drawn above the router's veil.
+void above_veil(engine::Instance& panel) { panel.depth = std::min<int>(panel.depth, obj_rmtrans::kVeilDepth - 1); }
 
-constexpr const char* kChooserType = "obj_diffchooser";
+// The shop belongs to the arena, above the frontend: it is reached by its registered name.
 constexpr const char* kShopType = "obj_rpgchooser";
 
 }  // namespace
 
-bool difficulty_chooser_open(const engine::World& world) { return type_open(world, kChooserType); }
+bool difficulty_chooser_open(const engine::World& world) { return world.exists<obj_diffchooser>(); }
 
 bool upgrade_shop_open(const engine::World& world) { return type_open(world, kShopType); }
 
 bool open_difficulty_chooser(engine::World& world, double x, double y) {
-  return open_panel(world, kChooserType, x, y);
+  above_veil(*world.create<obj_diffchooser>(x, y));
+  return true;
+}
+
+void create_upgrade_shop(engine::World& world, double x, double y) {
+  const engine::TypeId type = type_named(kShopType);
+  if (type != engine::kNoType) world.create(type, x, y);
 }
 
 bool open_upgrade_shop(engine::World& world, double x, double y) {
   if (upgrade_shop_open(world)) return true;
-  return open_panel(world, kShopType, x, y);
+  const engine::TypeId type = type_named(kShopType);
+  if (type == engine::kNoType) {
+    engine::log_line(std::string(kShopType) + " is not registered; staying in " + world.room_name());
+    return false;
+  }
+  above_veil(*world.create(type, x, y));
+  return true;
 }
 
 // ---- obj_rmtrans ----------------------------------------------------------------------------------
@@ -119,7 +124,7 @@ void obj_rmtrans::act_on_white() {
   const double vx = w.view().x, vy = w.view().y;
   if (in_mode(kArenaShop)) {
     // The shop leaves only by changing the room, so the mode stays and the test repeats.
-    if (!open_shop(w, vx, vy)) enter_arena_without_shop();
+    if (!open_shop(w, vx, vy)) settle_idle();
     return;
   }
   if (in_mode(kRestart)) {
@@ -143,30 +148,13 @@ void obj_rmtrans::act_on_white() {
       return;
     }
     case RouteEnd::UpgradeShop:
-      if (!open_shop(w, vx, vy)) enter_arena_without_shop();
+      if (!open_shop(w, vx, vy)) settle_idle();
       return;
     case RouteEnd::DifficultyChooser:
     case RouteEnd::None:
       if (!open_chooser(w, vx, vy)) settle_idle();
       return;
   }
-}
-
-void obj_rmtrans::enter_arena_without_shop() {
-  engine::World& w = world();
-  // Until the upgrade shop is in the game, the arena's route goes straight into a run with what
-  // has been bought so far.
-  if (type_named(kShopType) != engine::kNoType) {
-    settle_idle();
-    return;
-  }
-  engine::log_line("the upgrade shop is not built yet: the arena route enters rm_arena directly");
-  tend = kIdle;
-  if (!w.goto_room("rm_arena")) {
-    settle_idle();
-    return;
-  }
-  leaving_ = true;
 }
 
 void obj_rmtrans::on_draw_overlay() {

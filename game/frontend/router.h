@@ -19,16 +19,17 @@ namespace game {
 
 // ---- the panels the router opens ---------------------------------------------------------------
 
-// Whether a difficulty chooser (obj_diffchooser) or upgrade shop (obj_rpgchooser) is open; false
-// while that type is not in the game.
+// Whether a difficulty chooser (obj_diffchooser) or upgrade shop (obj_rpgchooser) is open.
 bool difficulty_chooser_open(const engine::World& world);
 bool upgrade_shop_open(const engine::World& world);
-// Opens the chooser at (x, y), drawn above the router's veil. False, with one log line, while
-// the type is not in the game.
+// Opens the chooser at (x, y), drawn above the router's veil.
 bool open_difficulty_chooser(engine::World& world, double x, double y);
 // Makes sure the upgrade shop is open: creates it at (x, y) above the veil unless one exists.
-// False, with one log line, while the type is not in the game.
+// False, with one log line, in a build without the arena's shop.
 bool open_upgrade_shop(engine::World& world, double x, double y);
+// Creates the upgrade shop at (x, y) at its own depth, for a panel that stands on a white of its
+// own. The shop belongs to the arena, above the frontend, so it is reached by its name.
+void create_upgrade_shop(engine::World& world, double x, double y);
 
 // ---- the router ---------------------------------------------------------------------------------
 
@@ -63,8 +64,6 @@ class obj_rmtrans : public engine::Instance {
   void settle_idle();
   // At full white: the restart, the room change or the panel of the current mode.
   void act_on_white();
-  // The arena's route while the upgrade shop is not in the game: straight into rm_arena.
-  void enter_arena_without_shop();
   // Set from asking for a room change until the new room starts; still set a step later, the
   // change did not happen (a room file that cannot be entered).
   bool leaving_ = false;

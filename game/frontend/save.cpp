@@ -19,64 +19,6 @@ namespace game {
 
 namespace {
 
-constexpr SaveKey real_key(const char* key, const char* global, double Globals::*field,
-                           double def) {
-  return SaveKey{key, global, field, nullptr, def, nullptr};
-}
-
-const std::vector<SaveKey> kSaveKeys = {
-    real_key("iniwonrmtut", "wonrmtut", &Globals::wonrmtut, 0),
-    real_key("iniwonrm1", "wonrm1", &Globals::wonrm1, 0),
-    real_key("iniwonrm2", "wonrm2", &Globals::wonrm2, 0),
-    real_key("iniwonrm3", "wonrm3", &Globals::wonrm3, 0),
-    real_key("iniwonrm4", "wonrm4", &Globals::wonrm4, 0),
-    real_key("iniwonrm5", "wonrm5", &Globals::wonrm5, 0),
-    real_key("iniwonrm6", "wonrm6", &Globals::wonrm6, 0),
-    real_key("iniwonrm7", "wonrm7", &Globals::wonrm7, 0),
-    real_key("iniwonrm8", "wonrm8", &Globals::wonrm8, 0),
-    real_key("iniwonrm21", "wonrm21", &Globals::wonrm21, 0),
-    real_key("iniwonrm22", "wonrm22", &Globals::wonrm22, 0),
-    real_key("iniwonrm23", "wonrm23", &Globals::wonrm23, 0),
-    real_key("iniwonrm24", "wonrm24", &Globals::wonrm24, 0),
-    real_key("iniwonrm25", "wonrm25", &Globals::wonrm25, 0),
-    real_key("iniwonrmfin", "wonrmFIN", &Globals::wonrmFIN, 0),
-    real_key("initimerm1", "timerm1", &Globals::timerm1, 0),
-    real_key("initimerm2", "timerm2", &Globals::timerm2, 0),
-    real_key("initimerm3", "timerm3", &Globals::timerm3, 0),
-    real_key("initimerm4", "timerm4", &Globals::timerm4, 0),
-    real_key("initimerm5", "timerm5", &Globals::timerm5, 0),
-    real_key("initimerm6", "timerm6", &Globals::timerm6, 0),
-    real_key("initimerm7", "timerm7", &Globals::timerm7, 0),
-    real_key("initimerm8", "timerm8", &Globals::timerm8, 0),
-    real_key("initimerm21", "timerm21", &Globals::timerm21, 0),
-    real_key("initimerm22", "timerm22", &Globals::timerm22, 0),
-    real_key("initimerm23", "timerm23", &Globals::timerm23, 0),
-    real_key("initimerm24", "timerm24", &Globals::timerm24, 0),
-    real_key("initimerm25", "timerm25", &Globals::timerm25, 0),
-    real_key("initimermfin", "timermFIN", &Globals::timermFIN, 0),
-    real_key("inimaxarena", "maxarena", &Globals::maxarena, 0),
-    real_key("inimusictog", "music_tog", &Globals::music_tog, 1),
-    real_key("inisndtog", "snd_tog", &Globals::snd_tog, 1),
-    real_key("inictrlconfig", "ctrlconfig", &Globals::ctrlconfig, 1),
-    real_key("inidispmode", "dispmode", &Globals::dispmode, 1),
-    SaveKey{"ininickname", "nick", nullptr, &Globals::nick, 0, "you"},
-    real_key("inirpgballamt", "rpg_ballamt", &Globals::rpg_ballamt, 1),
-    real_key("inirpghpamt", "rpg_hpamt", &Globals::rpg_hpamt, 1),
-    real_key("inirpgshieldamt", "rpg_shieldamt", &Globals::rpg_shieldamt, 0),
-    real_key("inirpgballupgrade", "rpg_ballupgrade", &Globals::rpg_ballupgrade, 0),
-    real_key("iniballupgrade", "ballupgrade", &Globals::ballupgrade, 0),
-    real_key("inirpgblinkupgrade", "rpg_blinkupgrade", &Globals::rpg_blinkupgrade, 0),
-    real_key("iniblinkupgrade", "blinkupgrade", &Globals::blinkupgrade, 0),
-    real_key("inirpgupgradecost", "upgradecost", &Globals::upgradecost, 1),
-    real_key("iniballpitscore", "ballpitscore", &Globals::ballpitscore, 0),
-    real_key("iniextra1", "extra_1", &Globals::extra_1, 0),
-    real_key("iniextra2", "extra_2", &Globals::extra_2, 0),
-    real_key("iniextra3", "extra_3", &Globals::extra_3, 0),
-    real_key("iniextra4", "extra_4", &Globals::extra_4, 0),
-    real_key("iniscrnnum", "scrn_num", &Globals::scrn_num, 0),
-    real_key("iniusesurface", "use_surface", &Globals::use_surface, 0),
-};
-
 constexpr int kExtra4Index = 47;      // "iniextra4", which the menu's read leaves alone
 constexpr int kUseSurfaceIndex = 49;  // "iniusesurface", read only when the menu opens
 
@@ -99,43 +41,52 @@ double read_number(const engine::IniFile& ini, const std::string& key, double de
   return stored_number(ini, key, readable).value_or(def);
 }
 
-bool is_number_key(const std::string& key) {
-  if (key == kSaveExistKey) return true;
-  const SaveKey* k = find_save_key(key);
-  return k != nullptr && k->real != nullptr;
+// What can go wrong with one number key of the file.
+enum class Fault { None, Unreadable, OutOfRange };
+
+struct KeyCheck {
+  Fault fault = Fault::None;
+  double stored = 0;  // the number as it stands, for a key out of range
+  double kept = 0;    // what the game takes instead
+};
+
+KeyCheck check_key(const engine::IniFile& ini, const SaveKey& key) {
+  KeyCheck c;
+  bool readable = true;
+  const std::optional<double> v = stored_number(ini, key.key, readable);
+  if (!readable) c.fault = Fault::Unreadable;
+  if (!v || key.real == nullptr) return c;
+  c.stored = *v;
+  c.kept = save_value_in_range(key, *v);
+  if (c.kept != *v) c.fault = Fault::OutOfRange;
+  return c;
 }
 
-bool has_unreadable_key(const engine::IniFile& ini) {
-  for (const std::string& key : ini.keys(kSaveSection)) {
-    bool readable = true;
-    if (is_number_key(key)) stored_number(ini, key, readable);
-    if (!readable) return true;
+bool exist_unreadable(const engine::IniFile& ini) {
+  bool readable = true;
+  stored_number(ini, kSaveExistKey, readable);
+  return !readable;
+}
+
+// Only the game's own keys are looked at, so the cost does not grow with other writers' keys.
+bool has_faulty_key(const engine::IniFile& ini) {
+  if (exist_unreadable(ini)) return true;
+  for (const SaveKey& key : save_keys()) {
+    if (key.real != nullptr && check_key(ini, key).fault != Fault::None) return true;
   }
   return false;
 }
 
-// Rewrites the section with what reads, in the same order, so the file reads as before but
-// is whole again.
-void drop_unreadable_keys(engine::IniFile& ini) {
-  struct Kept {
-    std::string key;
-    bool number;
-    double value;
-    std::string text;
-  };
-  std::vector<Kept> kept;
-  for (const std::string& key : ini.keys(kSaveSection)) {
-    if (is_number_key(key)) {
-      bool readable = true;
-      if (auto v = stored_number(ini, key, readable)) kept.push_back({key, true, *v, {}});
-    } else {
-      kept.push_back({key, false, 0, ini.read_string(kSaveSection, key, "")});
-    }
-  }
-  ini.remove_section(kSaveSection);
-  for (const Kept& k : kept) {
-    if (k.number) ini.write_real(kSaveSection, k.key, k.value);
-    else ini.write_string(kSaveSection, k.key, k.text);
+// Before the first write after a fault: a key that does not read goes, one out of range is
+// written in range, and the others are written as they read, so the file reads as before but
+// is whole again. Each key is replaced where it stands.
+void repair_keys(engine::IniFile& ini) {
+  if (exist_unreadable(ini)) ini.remove_key(kSaveSection, kSaveExistKey);
+  for (const SaveKey& key : save_keys()) {
+    if (key.real == nullptr || !ini.has_key(kSaveSection, key.key)) continue;
+    const KeyCheck c = check_key(ini, key);
+    if (c.fault == Fault::Unreadable) ini.remove_key(kSaveSection, key.key);
+    else ini.write_real(kSaveSection, key.key, c.fault == Fault::OutOfRange ? c.kept : c.stored);
   }
 }
 
@@ -158,20 +109,21 @@ bool file_exists(const std::string& path) {
 
 // Keeps the player's bytes before the first overwrite; a copy with the same bytes already
 // aside is not made twice. False when they could not be kept.
-bool keep_damaged_copy(const std::string& path) {
-  const std::optional<std::string> bytes = read_bytes(path);
-  if (!bytes) return false;
+// `bytes` are the file's as just loaded, so a large file is not read a second time.
+bool keep_damaged_copy(const std::string& path, std::string_view bytes) {
   for (int n = 0;; ++n) {
     const std::string candidate = damaged_name(path, n);
     if (!file_exists(candidate)) {
       std::string error;
-      if (engine::write_file_atomic(candidate, *bytes, &error)) {
+      if (engine::write_file_atomic(candidate, std::string(bytes), &error)) {
         spdlog::warn("{} was damaged; its old contents are kept in {}", path, candidate);
         return true;
       }
       spdlog::warn("{} was damaged and could not be copied aside ({}); it is not overwritten", path, error);
       return false;
     }
+    std::error_code ec;
+    if (std::filesystem::file_size(candidate, ec) != bytes.size() || ec) continue;
     if (read_bytes(candidate) == bytes) return true;
   }
 }
@@ -214,10 +166,14 @@ void note_damage(SaveState& st, const std::string& path, const engine::IniFile& 
   std::vector<std::string> faults;
   for (const engine::IniFile::BadLine& b : ini.bad_lines())
     faults.push_back("line " + std::to_string(b.number) + " \"" + b.excerpt + "\"");
-  for (const std::string& key : ini.keys(kSaveSection)) {
-    bool readable = true;
-    if (is_number_key(key)) stored_number(ini, key, readable);
-    if (!readable) faults.push_back("\"" + key + "\" is not a number");
+  if (exist_unreadable(ini)) faults.push_back(std::string("\"") + kSaveExistKey + "\" is not a number");
+  for (const SaveKey& key : save_keys()) {
+    if (key.real == nullptr) continue;
+    const KeyCheck c = check_key(ini, key);
+    if (c.fault == Fault::Unreadable) faults.push_back("\"" + std::string(key.key) + "\" is not a number");
+    if (c.fault == Fault::OutOfRange)
+      faults.push_back("\"" + std::string(key.key) + "\" = " + engine::format_real(c.stored) +
+                       " is out of range, read as " + engine::format_real(c.kept));
   }
   std::string signature;
   for (const std::string& f : faults) signature += f + "\n";
@@ -228,7 +184,8 @@ void note_damage(SaveState& st, const std::string& path, const engine::IniFile& 
   std::string list;
   for (std::size_t i = 0; i < faults.size() && i < kMaxListed; ++i) list += (i ? "; " : "") + faults[i];
   if (faults.size() > kMaxListed) list += "; and " + std::to_string(faults.size() - kMaxListed) + " more";
-  spdlog::warn("{}: {} part(s) do not read and are left out, the rest is kept: {}", path, faults.size(), list);
+  spdlog::warn("{}: {} part(s) do not read as they stand (left out, or taken in range), the rest is kept: {}", path,
+               faults.size(), list);
 }
 
 // Every writer goes through here: load, set damage aside, edit, save atomically. A file that
@@ -248,9 +205,9 @@ void write_save(const std::string& path, Edit&& edit) {
     return;
   }
   note_damage(st, path, ini);
-  if (ini.damaged() || has_unreadable_key(ini)) {
-    if (!keep_damaged_copy(path)) return;
-    drop_unreadable_keys(ini);
+  if (ini.damaged() || has_faulty_key(ini)) {
+    if (!keep_damaged_copy(path, ini.source())) return;
+    repair_keys(ini);
   }
   edit(ini);
   std::string error;
@@ -288,36 +245,22 @@ std::string safe_text(const std::string& text) {
 }
 
 void write_key(engine::IniFile& ini, const SaveKey& key, const Globals& g) {
-  if (key.real != nullptr) ini.write_real(kSaveSection, key.key, g.*key.real);
+  if (key.real != nullptr) ini.write_real(kSaveSection, key.key, save_value_in_range(key, g.*key.real));
   else ini.write_string(kSaveSection, key.key, safe_text(g.*key.text));
 }
 
 void read_key(const engine::IniFile& ini, const SaveKey& key, Globals& g) {
-  if (key.real != nullptr) g.*key.real = read_number(ini, key.key, key.def_real);
+  if (key.real != nullptr) g.*key.real = save_value_in_range(key, read_number(ini, key.key, key.def_real));
   else g.*key.text = ini.read_string(kSaveSection, key.key, key.def_text);
 }
 
 void read_keys(const engine::IniFile& ini, SaveRead which, Globals& g) {
   for (int i = 0; i < kSaveKeyCount; ++i) {
-    if (save_read_covers(which, i)) read_key(ini, kSaveKeys[i], g);
+    if (save_read_covers(which, i)) read_key(ini, save_keys()[i], g);
   }
 }
 
 }  // namespace
-
-const std::vector<SaveKey>& save_keys() { return kSaveKeys; }
-
-const SaveKey* find_save_key(std::string_view key) {
-  for (const SaveKey& k : kSaveKeys) {
-    if (key == k.key) return &k;
-  }
-  return nullptr;
-}
-
-void set_save_default(Globals& g, const SaveKey& key) {
-  if (key.real != nullptr) g.*key.real = key.def_real;
-  else g.*key.text = key.def_text;
-}
 
 bool save_read_covers(SaveRead which, int index) {
   if (index < 0 || index >= kSaveKeyCount) return false;
@@ -342,40 +285,35 @@ void save_read(const std::string& path, SaveRead which) {
   // The menu's read keeps "iniextra4" because memory and file agree when the menu opens; after
   // a read that failed they do not, so the file's value is taken.
   if (was_held && !state_of(path).held && which == SaveRead::MenuOpening)
-    read_key(ini, kSaveKeys[kExtra4Index], G());
+    read_key(ini, save_keys()[kExtra4Index], G());
 }
 
 void scr_save_ini(const std::string& path) {
   engine::log_line("saving");
   write_save(path, [](engine::IniFile& ini) {
-    // The 50 keys lead the section in their order; the mark and anything else follow as they were.
-    struct Other {
-      std::string key;
-      std::string text;
-    };
-    std::vector<Other> others;
-    for (const std::string& key : ini.keys(kSaveSection)) {
-      if (find_save_key(key) == nullptr) {
-        others.push_back({key, ini.read_string(kSaveSection, key, "")});
-      }
-    }
-    ini.remove_section(kSaveSection);
-    for (const SaveKey& key : kSaveKeys) write_key(ini, key, G());
-    for (const Other& o : others) ini.write_string(kSaveSection, o.key, o.text);
+    // The 50 keys lead the section in their order; the mark and anything else follow as they
+    // were. Each is replaced where it stands, then the section is put in order once.
+    static const std::vector<std::string> order = [] {
+      std::vector<std::string> keys;
+      for (const SaveKey& key : save_keys()) keys.emplace_back(key.key);
+      return keys;
+    }();
+    for (const SaveKey& key : save_keys()) write_key(ini, key, G());
+    ini.lead_with(kSaveSection, order);
   });
 }
 
 void save_reset(const std::string& path) {
   // The globals hold the defaults whatever the disk does with the file.
   for (int i = 0; i < kSaveKeyCount; ++i) {
-    if (save_read_covers(SaveRead::Load, i)) set_save_default(G(), kSaveKeys[i]);
+    if (save_read_covers(SaveRead::Load, i)) set_save_default(G(), save_keys()[i]);
   }
   write_save(path, [](engine::IniFile& ini) {
     Globals defaults;
     for (int i = 0; i < kSaveKeyCount; ++i) {
       if (i == kUseSurfaceIndex) continue;
-      set_save_default(defaults, kSaveKeys[i]);
-      write_key(ini, kSaveKeys[i], defaults);
+      set_save_default(defaults, save_keys()[i]);
+      write_key(ini, save_keys()[i], defaults);
     }
   });
 }

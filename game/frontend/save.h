@@ -1,16 +1,20 @@
 #pragma once
 // The save file "save.ini" in the working directory: one section "save", the 50 keys of the
-// whole-file write in a fixed order, and the mark "exist". The file is read key by key: every
-// line that reads keeps its value, a key that is missing or does not read takes its default,
-// and what did not read is logged once. Before a damaged file is first overwritten its bytes are
-// copied aside ("save.ini.damaged"). A file that cannot be read at all (no permission, an I/O
-// error, a folder in its place) is held back: the game plays on from the defaults in memory and
-// writes nothing over it until a read of it succeeds; the title screen says so once.
+// whole-file write in a fixed order (their table, with each key's range, is game/save_keys.h),
+// and the mark "exist". The file is read key by key: every line that reads keeps its value, a
+// key that is missing or does not read takes its default, a number outside its key's range is
+// clamped or takes the default as the table says, and each fault is logged once. A fault stays
+// in the file until the game next writes it, which writes the key in range. Before a damaged
+// file (a line or a number that does not read, a number out of range) is first overwritten its
+// bytes are copied aside ("save.ini.damaged"). A file that cannot be read at all (no permission,
+// an I/O error, a folder in its place) is held back: the game plays on from the defaults in
+// memory and writes nothing over it until a read of it succeeds; the title screen says so once.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/globals.h"
+#include "game/save_keys.h"
 
 namespace engine {
 class Platform;
@@ -22,25 +26,6 @@ inline constexpr const char* kSaveFileName = "save.ini";
 inline constexpr const char* kSaveSection = "save";
 // 1 once any room but the title room has started; missing before that.
 inline constexpr const char* kSaveExistKey = "exist";
-inline constexpr int kSaveKeyCount = 50;
-
-// One key of the whole-file write. Exactly one of `real` and `text` is set.
-struct SaveKey {
-  const char* key;     // "iniwonrm1"
-  const char* global;  // "wonrm1"
-  double Globals::*real;
-  std::string Globals::*text;
-  double def_real;
-  const char* def_text;
-};
-
-// The 50 keys in writing order (index 0 is key 1, "iniwonrmtut").
-const std::vector<SaveKey>& save_keys();
-// nullptr for a name that is not one of the 50 keys.
-const SaveKey* find_save_key(std::string_view key);
-// Sets the global of `key` to its default.
-void set_save_default(Globals& g, const SaveKey& key);
-
 // The three whole-file reads; each touches only its own keys.
 enum class SaveRead {
   ProgramStart,  // keys 1 to 49 (all but "iniusesurface")

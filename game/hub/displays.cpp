@@ -1,11 +1,13 @@
 #include "game/hub/displays.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sprites.h"
 #include "game/core/camfoc.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
@@ -93,18 +95,52 @@ void obj_scoreboard::draw_hint(const char* text, double strength) const {
   st.xscale = st.yscale = kHintTextScale;
   const double half = g.text_width(text, st) / 2 + kBandMarginPx;
   const engine::View& view = world().view();
-  double cx = hero->x;
-  if (view.w > 2 * half)
-    cx = std::clamp(cx, view.x + half, view.x + view.w - half);
-  else
-    cx = view.x + view.w / 2;
-  const double cy = std::clamp(hero->y - kHintAboveHeroPx, view.y + kHudShare * view.h + kBandHalfHeightPx,
-                               view.y + view.h - 2 * kBandHalfHeightPx);
+  // The band's centre stays where the whole band shows, below the heads-up display.
+  const double left = view.x + half, right = view.x + view.w - half;
+  const double top = view.y + kHudShare * view.h + kBandHalfHeightPx, bottom = view.y + view.h - 2 * kBandHalfHeightPx;
+  double cx = view.w > 2 * half ? std::clamp(hero->x, left, right) : view.x + view.w / 2;
+  double cy = std::clamp(hero->y - kHintAboveHeroPx, top, bottom);
+  // The band never crosses the board: where it would, it goes to the nearest place beside the
+  // board (above, below, left or right of it) that keeps it in view, wherever the gates stand.
+  const engine::Rect board = drawn_box();
+  auto crosses = [&](double x, double y) {
+    return x + half > board.left - kBandMarginPx && x - half < board.right + kBandMarginPx &&
+           y + kBandHalfHeightPx > board.top - kBandMarginPx && y - kBandHalfHeightPx < board.bottom + kBandMarginPx;
+  };
+  if (sprite_index >= 0 && crosses(cx, cy)) {
+    const double clear = kBandMarginPx + 1;
+    const double spots[4][2] = {{cx, board.top - clear - kBandHalfHeightPx},
+                                {cx, board.bottom + clear + kBandHalfHeightPx},
+                                {board.left - clear - half, cy},
+                                {board.right + clear + half, cy}};
+    double best = -1;
+    for (const auto& spot : spots) {
+      const double x = spot[0], y = spot[1];
+      if (y < top || y > bottom || (view.w > 2 * half && (x < left || x > right)) || crosses(x, y)) continue;
+      const double d = std::hypot(x - cx, y - cy);
+      if (best < 0 || d < best) best = d, cx = x, cy = y;
+    }
+  }
   g.draw_rect_color(cx - half, cy - kBandHalfHeightPx, cx + half, cy + kBandHalfHeightPx, G().bgcol,
                     kBandAlpha * strength, false);
   g.set_color(engine::col_white);
   g.set_alpha(strength);
   g.draw_text(cx, cy, text, st);
+}
+
+engine::Rect obj_scoreboard::drawn_box() const {
+  engine::World& w = world();
+  if (sprite_index < 0) return {x, y, x, y};
+  const engine::SpriteInfo& s = w.sprites().info(sprite_index);
+  double x1 = x - s.origin_x * kScale, x2 = x1 + s.width * kScale;
+  const double y1 = y - s.origin_y * kScale, y2 = y1 + s.height * kScale;
+  // The red look's copies lean toward the camera focus.
+  if (G().dispmode == kRedLook) {
+    const obj_camfoc* focus = w.first<obj_camfoc>();
+    const double lean = focus ? (focus->x - x) * kRedShare : 0;
+    x1 += std::min(0.0, lean), x2 += std::max(0.0, lean);
+  }
+  return {x1, y1, x2, y2};
 }
 
 void obj_scoreboard::dump_fields(nlohmann::json& out) const {

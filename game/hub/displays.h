@@ -36,6 +36,8 @@ class obj_scoreboard : public engine::Instance {
 
  private:
   void draw_hint(const char* text, double strength) const;
+  // The room box the board's picture covers (with the red look's lean).
+  engine::Rect drawn_box() const;
 };
 
 // A hint of every scoreboard of the room, by its field.

@@ -9,10 +9,10 @@
 #include "engine/platform/platform.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
 #include "game/hub/displays.h"
-#include "game/hub/posting.h"
 
 namespace game {
 
@@ -59,6 +59,11 @@ constexpr double kArenaWins = 8, kFinalWins = 16;
 constexpr double kSparkleSpreadPx = 28, kSparkleSpreadFinalPx = 80;
 
 constexpr int kIntroBurstAndroid = 10;
+
+// An open gate holds a hero who rolls into its zone with no push of the controls: each step he
+// keeps this share of his sideways speed and spin. The hero coasts some 2000 px on a level floor,
+// so without it a player who lets go over a gate rolls far past it.
+constexpr double kHoldKeepPerStep = 0.7;
 
 // Labels: white at half strength, over the door.
 constexpr double kLabelAlpha = 0.5, kLabelAbovePx = 150;
@@ -140,8 +145,17 @@ void gate_zone::on_alarm(int n) {
   if (n == kDwell) cangate = 1;
 }
 
+void gate_zone::hold_hero() {
+  PLAYER* h = world().first<PLAYER>();
+  engine::Body* b = h ? h->body() : nullptr;
+  if (!b || h->rolling_under_control()) return;
+  b->set_velocity(b->vx() * kHoldKeepPerStep, b->vy());
+  b->set_angular_velocity(b->angular_velocity() * kHoldKeepPerStep);
+}
+
 void gate_zone::on_step() {
   const bool inside = hero_in(zone());
+  if (inside && open()) hold_hero();
   if (inside) {
     if (cangatetime == 0) {
       cangatetime = 1;

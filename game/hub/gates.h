@@ -1,8 +1,8 @@
 #pragma once
 // The hub gates. gate_zone is what every gate shares: the zone in which the hero must dwell
-// before a jump may enter, the marker placed on each visit, the sparkles of a ready gate, the
-// burst when the hero's body touches it, and the entry (the router's target, lastrm and the
-// entry flash). On top of it: the thirteen level gates (level_gate), the intro, second-hub,
+// before a jump may enter (an open gate brakes him there once the controls let go of him), the
+// marker placed on each visit, the sparkles of a ready gate, the burst when the hero's body
+// touches it, and the entry (the router's target, lastrm and the entry flash). On top of it: the thirteen level gates (level_gate), the intro, second-hub,
 // final, arena and secret gates, and the two markers obj_gatearrow and obj_gatenox. The extras
 // gate builds on it in extras.h.
 #include <array>
@@ -97,6 +97,8 @@ class gate_zone : public engine::Instance {
 
  private:
   void place_marker();
+  // Brakes a hero in the zone whom the controls do not push, so that he comes to rest here.
+  void hold_hero();
 };
 
 // The text of a best time (ms) over its gate: seconds rounded to two decimals, shown without

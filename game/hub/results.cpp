@@ -6,10 +6,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/core/control.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/save.h"
 #include "game/globals.h"
-#include "game/hub/posting.h"
 
 namespace game {
 

@@ -14,12 +14,13 @@
 #include "game/core/camfoc.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/globals.h"
-#include "game/hub/posting.h"
 #include "game/modes/arena/chargey_arena.h"
 #include "game/story/enem_tut.h"
 #include "game/story/intro_chooser.h"
+#include "game/story/intro_flyby.h"
 #include "game/story/intro_foe.h"
 #include "game/story/intro_props.h"
 
@@ -198,14 +199,10 @@ void obj_intro::first_step() {
   engine::World& w = world();
   G().lockplayer = kLocked;
   alarm[kFirstPrompt] = kFirstPromptSteps;
-  // The boss's fly-by joins the opening once its head exists in the game.
-  const engine::TypeId head = type_named("obj_enem9head_intro");
-  const PLAYER* hero = w.first<PLAYER>();
-  if (head == engine::kNoType) {
-    engine::log_line("rm_intro: the boss fly-by is not built yet; the opening runs without it");
-  } else if (hero) {
+  // The boss's fly-by joins the opening, its head far left of and above the hero.
+  if (const PLAYER* hero = w.first<PLAYER>()) {
     constexpr double kHeadLeftPx = 5000, kHeadAbovePx = 200;
-    w.create(head, hero->x - kHeadLeftPx, hero->y - kHeadAbovePx);
+    w.create<obj_enem9head_intro>(hero->x - kHeadLeftPx, hero->y - kHeadAbovePx);
   }
   stepper = step::kFlyby;
 }

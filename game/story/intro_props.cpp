@@ -75,6 +75,11 @@ constexpr double kPlateAlpha = 0.85;
 
 constexpr double kMakerScale = 0.5, kMakerAngle = 45, kMakerLineWidth = 4;
 constexpr double kMakerStepShare = 10, kMakerStepPx = 10;
+// Past the hero a maker speeds up by a tenth of its distance a step, so within its fade it would
+// fly to the far edge of what a double can hold. It stops this far beyond the hero on its far
+// side (at least twice its start distance and twice the view's size), well outside the view,
+// where its line still runs off the screen as before; a view that closes in later leaves it there.
+constexpr double kMakerFarPx = 8000, kMakerFarViews = 2;
 constexpr int kMakerBlood = 4;
 
 // The spirit: it grows and falls faster each step until it passes the hero.
@@ -448,11 +453,13 @@ void obj_spiritmaker::on_step() {
   make_blood(w, x, y, kMakerBlood);
   if (const PLAYER* hero = w.first<PLAYER>()) {
     const double along = engine::point_distance(x, y, hero->x, hero->y) / kMakerStepShare + kMakerStepPx;
+    const engine::View& v = w.view();
+    const double far = std::max(kMakerFarPx, kMakerFarViews * std::max(v.w, v.h));
     switch (static_cast<int>(which)) {
-      case 1: x += along; break;
-      case 2: y += along; break;
-      case 3: x -= along; break;
-      default: y -= along; break;
+      case 1: x = std::min(x + along, std::max(x, hero->x + far)); break;
+      case 2: y = std::min(y + along, std::max(y, hero->y + far)); break;
+      case 3: x = std::max(x - along, std::min(x, hero->x - far)); break;
+      default: y = std::max(y - along, std::min(y, hero->y - far)); break;
     }
   }
   if (fd == 1) {

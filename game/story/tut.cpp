@@ -39,10 +39,13 @@ constexpr GateBox kDoorZone{48, 128, 16};
 constexpr double kSecretRadiusPx = 20;
 constexpr engine::Color col_end_grey = engine::make_color_rgb(128, 128, 128);
 
-const TutHints kDesktopHints{{"- WASD to travel", "- hold jump / double jump = higher", "- 'right click' to aim/charge",
-                              "- release 'right click' to attack"}};
+// The desktop aims and throws with the left button (the right one blinks).
+const TutHints kDesktopHints{{"- WASD to travel", "- hold jump / double jump = higher", "- 'left click' to aim/charge",
+                              "- release 'left click' to attack"},
+                             "- hold 'left click'"};
 const TutHints kPhoneHints{{"- TILT to travel", "- yellow jump button on bottom-left",
-                            "- 'double tap' anywhere to aim/charge", "- release 'double tap' to attack"}};
+                            "- 'double tap' anywhere to aim/charge", "- release 'double tap' to attack"},
+                           "- hold 'right click'"};
 
 const char* hint_font(engine::World& w) { return w.platform().is_phone() ? "font_hp_ios" : "font_hp"; }
 
@@ -101,7 +104,7 @@ void obj_tut::on_draw() {
     engine::TextStyle above = st;
     above.valign = engine::VAlign::Bottom;
     if (w.exists<obj_chargey_tut>() && target->hitbutnot == 1)
-      engine::draw_text_shadowed(gfx, target->x, target->y - kHoldTextAbovePx, tut_text::kHoldAim, above,
+      engine::draw_text_shadowed(gfx, target->x, target->y - kHoldTextAbovePx, tut_hints(w).hold, above,
                                  engine::col_white, kShadowPx);
   }
   gfx.set_color(engine::col_white);

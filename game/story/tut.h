@@ -26,15 +26,16 @@ inline constexpr int kCommunityKey = 'I';
 // The per-build web page opened by that key (data/settings/web_pages.json).
 inline constexpr const char* kCommunityPage = "community";
 
-// The hints of the tutorial room, by platform: the four lines over the hero, top line first.
+// The hints of the tutorial room, by platform: the four lines over the hero, top line first, and
+// the line over a target a spent ball touched.
 struct TutHints {
   const char* lines[4];
+  const char* hold;
 };
 const TutHints& tut_hints(engine::World& w);
 namespace tut_text {
 inline constexpr const char* kDoor = "- get here to begin";
 inline constexpr const char* kTarget = "- defeat me!";
-inline constexpr const char* kHoldAim = "- hold 'right click'";
 inline constexpr const char* kSecret = "- you found a secret! have a hat!";
 }  // namespace tut_text
 

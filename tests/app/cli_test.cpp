@@ -49,11 +49,44 @@ TEST(Cli, HelpListsTheOptions) {
 
 TEST(Cli, BadArgumentsGiveOneLineAndCodeTwo) {
   for (const char* args : {"--bogus", "--frames", "--frames ten", "--headless --room rm_nowhere --frames 1",
-                           "--platform amiga", "--difficulty 3"}) {
+                           "--platform amiga", "--difficulty 3",
+                           // An empty value is no value.
+                           "--headless --room '' --frames 1", "--headless --room rm_engine_test --frames 1 --data ''",
+                           "--headless --room rm_engine_test --frames 1 --screenshot ''", "--input ''"}) {
     Result r = run(args);
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
   }
+}
+
+TEST(Cli, AQuotedArgumentWithANewlineOrAControlByteIsPrintedEscapedOnOneLine) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--headless --frames 1 --room \"$(printf 'rm_a\\nrm_b')\"", "rm_a\\nrm_b"},
+      {"--platform \"$(printf 'win\\033[2Jdows')\"", "win\\x1b[2Jdows"},
+      {"\"$(printf -- '--bo\\tgus\\r')\"", "--bo\\tgus\\r"},
+  };
+  for (const auto& c : cases) {
+    Result r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.says << " in: " << r.out;
+    EXPECT_EQ(r.out.find('\033'), std::string::npos) << r.out;
+  }
+}
+
+// The input script's reader skips a byte-order mark as the save reader does: at the file's start
+// and where files were joined.
+TEST(Cli, AnInputScriptOpeningWithAByteOrderMarkIsRead) {
+  const std::string dir = temp_dir();
+  std::ofstream(dir + "/bom.txt") << "\xEF\xBB\xBF" << "0 key_down D\n"
+                                  << "\xEF\xBB\xBF# a second file joined on\n20 key_up D\n";
+  Result r = run("--headless --room rm_engine_test --frames 30 --input bom.txt", dir);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  std::filesystem::remove_all(dir);
 }
 
 // Files that no run can use are refused with code 2 and a line that names the file and the fault,
@@ -73,6 +106,12 @@ TEST(Cli, BadDataFilesAndInputsGiveCodeTwoNamingTheFault) {
   room_file("rm_tiny_speed", R"(, "speed": 1e-300)", "");
   room_file("rm_wide_ball", "", R"({"type": "test_ball", "x": 10, "y": 10, "xscale": 1e300})");
   room_file("rm_deep_ball", "", R"({"type": "test_ball", "x": 10, "y": 10, "depth": 1e20})");
+  // A damaged sprite or sound table, each in its own copy of the data.
+  for (const char* table : {"sprites", "sounds"}) {
+    const std::string copy = dir + "/data_" + table;
+    std::filesystem::copy(dir + "/data", copy, std::filesystem::copy_options::recursive);
+    std::ofstream(copy + "/" + table + "/" + table + ".json") << "[{\"name\": ";
+  }
   std::ofstream(dir + "/nan.txt") << "0 press 0 left 100 100\n5 move 0 nan 100\n10 release 0 left 1 1\n";
   std::ofstream(dir + "/far.txt") << "0 press 0 left 100 100\n\n\n5 move 0 1e308 100\n";
 
@@ -87,6 +126,8 @@ TEST(Cli, BadDataFilesAndInputsGiveCodeTwoNamingTheFault) {
       {"--headless --room rm_engine_test --frames 1 --input '" + dir + "/far.txt'", {"line 4", "pointer x"}},
       {"--headless --room rm_engine_test --frames 1 --data '" + dir + "/empty'", {"empty", "not the game's data"}},
       {"--headless --room rm_engine_test --frames 1 --data '" + dir + "/none'", {"none", "not a folder"}},
+      {"--data '" + dir + "/data_sprites' --headless --room rm_engine_test --frames 1", {"sprites.json", "JSON"}},
+      {"--data '" + dir + "/data_sounds' --headless --room rm_engine_test --frames 1", {"sounds.json"}},
       {data + "--headless --room rm_overflow --frames 1", {"rm_overflow.json", "number overflow"}},
       {data + "--headless --room rm_heavy --frames 1", {"rm_heavy.json", "physics", "\"gravity\""}},
       {data + "--headless --room rm_tiny_speed --frames 1", {"rm_tiny_speed.json", "\"speed\""}},

@@ -10,10 +10,10 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/ini.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/frontend/router.h"
 #include "game/frontend/save.h"
-#include "game/hub/posting.h"
 #include "game/modes/arena/crawler.h"
 #include "game/modes/arena/drones.h"
 #include "game/modes/arena/flak_bomb.h"

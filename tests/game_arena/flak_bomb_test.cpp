@@ -95,7 +95,7 @@ TEST_F(FlakBombTest, ItHoversTurningAndFiresThreeVolleysFromStep338) {
 }
 
 TEST_F(FlakBombTest, EachVolleyThrowsThreeShardsWhenTheShardsAreInTheGame) {
-  if (game::type_named("obj_cannonflac") == engine::kNoType) GTEST_SKIP() << "no flak shards in this build";
+  ASSERT_NE(game::type_named("obj_cannonflac"), engine::kNoType);
   put_hero(5600, 1150);
   G().hp = 1e6;
   obj_arena_3_1* b = drop_bomb(kSkyX, kSkyY);

@@ -10,6 +10,7 @@
 #include "game/frontend/nexter.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
+#include "game/save_keys.h"
 #include "game/modes/arena/shop.h"
 #include "tests/game_arena/arena_fixture.h"
 
@@ -214,6 +215,27 @@ INSTANTIATE_TEST_SUITE_P(
         DealCase{"blink_refused", {Z::kBlink}, 1, 1, 0, 1, 10, 0, 0, 1},
         DealCase{"nowhere", {Z::kNone}, 1, 1, 0, 1, 10, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rich record buys up to the saved bounds and no further: the arena stays playable, and what
+// is bought reads back from the save as it was.
+TEST_F(ShopTest, PurchasesStopAtTheSavedBounds) {
+  open_from_hub(game::kMaxScore);
+  const struct {
+    ShopZone up;
+    double game::Globals::*stat;
+    double cap;
+  } stats[] = {{ShopZone::kBallsUp, &game::Globals::rpg_ballamt, game::kMaxArenaBalls},
+               {ShopZone::kHealthUp, &game::Globals::rpg_hpamt, game::kMaxArenaHealth},
+               {ShopZone::kShieldUp, &game::Globals::rpg_shieldamt, game::kMaxArenaShield}};
+  for (const auto& st : stats) {
+    for (int i = 0; i < 70 && G().*st.stat < st.cap; ++i) press(st.up);
+    EXPECT_EQ(G().*st.stat, st.cap);
+    const std::vector<int> s = sounds_of_press(st.up);
+    EXPECT_EQ(G().*st.stat, st.cap) << "one step past the bound is refused";
+    EXPECT_EQ(s[2], 1);
+  }
+  EXPECT_EQ(G().upgradecost, game::kMaxUpgradeCost);
+}
 
 TEST_F(ShopTest, TheRightButtonBuysAsTheLeftDoes) {
   open_from_hub(10);

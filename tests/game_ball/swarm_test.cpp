@@ -206,6 +206,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"half", 0.5, 1.0025, 1.1, false}),
     [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
+struct LaunchCase {
+  const char* name;
+  double shot_power;
+  double px_per_s_per_px;  // launch velocity per pixel from the ball to the target
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchVelocity : public SwarmTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+// The velocity the release gives, read before any step scales or bounds it. The target lies
+// within 50 px of the ball, where a full throw's launch stays below the speed cap.
+TEST_P(LaunchVelocity, IsTheDistanceToTheTargetTimesTheThrowsGain) {
+  const LaunchCase& c = GetParam();
+  settled_playground();
+  const game::PLAYER& h = hero(world());
+  point_at(h.x + 20, h.y - 80);
+  const double tx = world().input().pointer_x(0), ty = world().input().pointer_y(0);
+  obj_ball& b = *swarm().front();
+  b.body()->set_position(h.body()->x() - 10, h.body()->y() - 45);  // above the hero, a clear way up
+  b.body()->set_velocity(0, 0);
+  const double bx = b.body()->x(), by = b.body()->y();
+  ASSERT_LT(std::hypot(tx - bx, ty - by), 50);
+  release_at_balls(world(), c.shot_power);
+  const double want_vx = (tx - bx) * c.px_per_s_per_px, want_vy = (ty - by) * c.px_per_s_per_px;
+  EXPECT_NEAR(b.body()->vx(), want_vx, std::fabs(want_vx) * 1e-4 + 1e-3);
+  EXPECT_NEAR(b.body()->vy(), want_vy, std::fabs(want_vy) * 1e-4 + 1e-3);
+
+  // The flight then runs at the world's bound on travel, toward the target.
+  step(1);
+  EXPECT_GT(std::hypot(b.body()->vx(), b.body()->vy()), 1500);
+  EXPECT_GT(b.body()->vx() * (tx - bx) + b.body()->vy() * (ty - by), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullAndWeak, LaunchVelocity,
+    ::testing::Values(LaunchCase{"full", 1, 100000},  // a full charge: far past any bound of the world
+                      LaunchCase{"weak", 0.999, 5}),  // a flick just short of full
+    [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
+
 struct ReachCase {
   double offset_px;  // from the hero's centre to the ball's, sideways
   bool thrown;

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/core/player.h"
+#include "game/core/rooms_table.h"
 #include "game/core/vignette.h"
 #include "game/globals.h"
 #include "tests/support/game_fixture.h"
@@ -60,6 +61,12 @@ TEST_F(Blink, OnTheDesktopEveryRightClickBlinksWithASmallHopAndAFlash) {
   EXPECT_TRUE(blinks_at(0.9, 0.95)) << "wherever it lies";
 }
 
+TEST_F(Blink, TheStoreAppBlinksWhereverItClicksAsTheDesktopDoes) {
+  play("rm_playground", PlatformKind::WindowsStore, "[save]\niniblinkupgrade=1\n");
+  EXPECT_TRUE(blinks_at(0.3, 0.3));
+  EXPECT_TRUE(blinks_at(0.9, 0.95)) << "outside the phones' strip too";
+}
+
 TEST_F(Blink, OnAPhoneTheButtonStripBlinksOnlyInItsMiddle) {
   play("rm_arena", PlatformKind::Android, "[save]\ninirpgblinkupgrade=1\n");
   EXPECT_TRUE(blinks_at(0.3, 0.5)) << "above the buttons";
@@ -91,6 +98,19 @@ TEST_F(Blink, OnAPhoneADoubleTapBlinksInTheArenaAndNowhereElse) {
 TEST_F(Blink, TheArenaFollowsItsOwnUpgradeAndOtherRoomsTheSavedOne) {
   play("rm_arena", PlatformKind::WindowsDesktop, "[save]\niniblinkupgrade=1\n");
   EXPECT_FALSE(blinks_at(0.3, 0.3)) << "the arena needs the shop's blink";
+}
+
+TEST_F(Blink, ARightClickOnTheLastFrameBlinksOnceThoughTheGameEndsWithAStep) {
+  play("rm_playground", PlatformKind::WindowsDesktop, "[save]\niniblinkupgrade=1\n");
+  const engine::TypeId ring = game::type_named("obj_chargey_arena");
+  const int before = world().count(ring);
+  const double rx = 0.3 * G().sw, ry = 0.3 * G().sh;
+  input().move(now(), 0, rx, ry);
+  input().press(now(), 0, rx, ry, MouseButton::Right);  // held when the game ends
+  step(1);
+  ASSERT_EQ(world().count(ring), before + 1) << "the click blinks";
+  runner().finish();
+  EXPECT_EQ(world().count(ring), before + 1) << "the closing step sees the button held, not pressed";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The tables of the hero and control that name rooms not built yet: walked row by row.
+// The tables of the hero and control, by room: walked row by row.
 #include <string>
 #include <vector>
 

@@ -1,12 +1,18 @@
 // The toolbox scripts (easing curves, pointer rectangles) and the early objects that only a
 // room's data places: the ball pick-up, the gravity well's swarm and the on-screen jump.
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/input/input.h"
+#include "game/core/rooms_table.h"
 #include "game/core/ball.h"
 #include "game/core/player.h"
 #include "game/core/prototypes.h"
@@ -101,6 +107,81 @@ TEST_F(Prototypes, TheJumpBarJumpsOnAnyLeftPress) {
   input().release(now(), 0, 900, 500);
   step(3);
   EXPECT_FALSE(world().input().key_held('W'));
+}
+
+// ---- the prototypes drawn -----------------------------------------------------------------------
+
+struct ProtoLook {
+  const char* type;
+  const char* sprite;
+};
+
+void PrintTo(const ProtoLook& c, std::ostream* os) { *os << c.type; }
+
+class PrototypeDrawn : public Prototypes, public ::testing::WithParamInterface<ProtoLook> {
+ protected:
+  // The pixels of the frame just drawn, as 0xRRGGBB.
+  std::vector<unsigned> frame() {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(runner().renderer().read_pixels(rgba, w, h));
+    width_ = w;
+    std::vector<unsigned> px(rgba.size() / 4);
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+    return px;
+  }
+  int width_ = 0;
+};
+
+// Placed in the playground's sky, each shows its own picture where it stands: the box around it
+// changes between the frame before it came and the frame after.
+TEST_P(PrototypeDrawn, ShowsItsPictureWhereItStands) {
+  const ProtoLook& c = GetParam();
+  testing_support::BootOptions o;
+  o.draw = true;
+  enter("rm_playground", 1, o);
+  step(130);
+  const engine::ViewTransform v = world().view().transform();
+  const double rx = hero().x + 160, ry = hero().y - 220;
+  const std::vector<unsigned> before = frame();
+  engine::Instance* in = world().create(game::type_named(c.type), rx, ry);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->sprite_index, world().sprite(c.sprite));
+  ASSERT_GE(in->sprite_index, 0) << c.sprite << " is not in the sprite table";
+  step(1);
+  const std::vector<unsigned> after = frame();
+  // The box the object can reach in a step, at the view's scale.
+  const int dx = static_cast<int>(v.to_display_x(in->x)), dy = static_cast<int>(v.to_display_y(in->y));
+  const int half = 20, height = static_cast<int>(after.size()) / width_;
+  int changed = 0;
+  for (int y = std::max(0, dy - half); y < std::min(height, dy + half); ++y)
+    for (int x = std::max(0, dx - half); x < std::min(width_, dx + half); ++x)
+      changed += before[y * width_ + x] != after[y * width_ + x];
+  EXPECT_GT(changed, 20) << c.type << " drawn at display (" << dx << ", " << dy << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPrototype, PrototypeDrawn,
+                         ::testing::Values(ProtoLook{"object28", "sprite25"}, ProtoLook{"obj_teary", "spr_teary"},
+                                           ProtoLook{"object21", "spr_marker"}, ProtoLook{"obj_grav", "spr_gravwell"},
+                                           ProtoLook{"object16", "spr_gravmember"},
+                                           ProtoLook{"object25", "spr_gravdrifter"},
+                                           ProtoLook{"obj_pwrup1", "spr_pwrup_balls"}),
+                         [](const ::testing::TestParamInfo<ProtoLook>& i) { return std::string(i.param.type); });
+
+// The debug marker goes once its animation has played: one frame a step.
+TEST_F(Prototypes, TheDebugMarkerGoesAtTheEndOfItsAnimation) {
+  play();
+  engine::Instance* marker = world().create(game::type_named("object21"), hero().x, hero().y - 200);
+  ASSERT_NE(marker, nullptr);
+  const int id = marker->id();
+  ASSERT_GE(marker->sprite_index, 0);
+  const int frames = world().sprites().info(marker->sprite_index).frames;
+  ASSERT_GT(frames, 1) << "an animation to play";
+  step(frames - 2);
+  EXPECT_NE(world().find(id), nullptr) << "still playing";
+  step(2);
+  EXPECT_EQ(world().find(id), nullptr) << "gone at the end of its animation";
 }
 
 }  // namespace

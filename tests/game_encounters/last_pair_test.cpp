@@ -26,23 +26,24 @@ struct LastPairCase {
 
 void PrintTo(const LastPairCase& c, std::ostream* os) { *os << c.room; }
 
-template <class Member>
+// kKillSteps: how long a struck member of the room lives.
+template <class Member, int kKillSteps>
 void strike_but_two(engine::World& w) {
   std::vector<Member*> all = w.all<Member>();
-  for (size_t i = 2; i < all.size(); ++i) all[i]->strike(all[i]->hit_rule().kill_steps);
+  for (size_t i = 2; i < all.size(); ++i) all[i]->strike(kKillSteps);
 }
 
-template <class Member>
+template <class Member, int kKillSteps>
 void strike_two(engine::World& w) {
-  for (Member* m : w.all<Member>()) m->strike(m->hit_rule().kill_steps);
+  for (Member* m : w.all<Member>()) m->strike(kKillSteps);
 }
 
 // rm_7's puffs die in 20 steps; the last one's strike came from no ball, so the ghost's own check
 // strikes it a step after they are gone, and it dies 20 steps later.
 const LastPairCase kCases[] = {
-    {"rm_6", strike_but_two<game::obj_rm6legs>, strike_two<game::obj_rm6legs>, 10, 3728, 2320},
-    {"rm_7", strike_but_two<game::obj_rm7gas>, strike_two<game::obj_rm7gas>, 20 + 1 + 20, 1336, 3368},
-    {"rm_8", strike_but_two<game::obj_enem8legs>, strike_two<game::obj_enem8legs>, 10, 3760, 3856},
+    {"rm_6", strike_but_two<game::obj_rm6legs, 10>, strike_two<game::obj_rm6legs, 10>, 10, 3728, 2320},
+    {"rm_7", strike_but_two<game::obj_rm7gas, 20>, strike_two<game::obj_rm7gas, 20>, 20 + 1 + 20, 1336, 3368},
+    {"rm_8", strike_but_two<game::obj_enem8legs, 10>, strike_two<game::obj_enem8legs, 10>, 10, 3760, 3856},
 };
 
 class LastPair : public encounter_tests::EncounterTest, public ::testing::WithParamInterface<LastPairCase> {};

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Rm1Spawn,
                                            SpawnCase{engine::PlatformKind::Mac, 420},
                                            SpawnCase{engine::PlatformKind::IOS, 540},
                                            SpawnCase{engine::PlatformKind::Android, 540},
-                                           // The store app takes neither wait: no member after the first.
-                                           SpawnCase{engine::PlatformKind::WindowsStore, 0}));
+                                           // The store app plays as the desktop does.
+                                           SpawnCase{engine::PlatformKind::WindowsStore, 420}));
 
 TEST_F(Rm1Test, AddsAMemberOnlyWhileOneToThirtyNineLive) {
   enter("rm_1");

@@ -51,8 +51,8 @@ class Rm21Test : public encounter_tests::EncounterTest {
   }
   // Every leg and drone struck at once, as if by a throw.
   void strike_all() {
-    for (obj_enem_2_2* l : legs()) l->strike(obj_enem_2_2::kStruckSteps);
-    for (obj_enem_2_22* d : drones()) d->strike(obj_enem_2_22::kStruckSteps);
+    for (obj_enem_2_2* l : legs()) l->strike(10);  // a leg lives 10 steps once struck
+    for (obj_enem_2_22* d : drones()) d->strike(20);  // a drone 20
   }
 };
 
@@ -60,7 +60,7 @@ TEST_F(Rm21Test, TheRoomHoldsTwoCrawlersOfFourLegsAndTwoGroupsOfThreeDrones) {
   enter("rm_2_1");
   EXPECT_EQ(world().count<obj_enem_2_1>(), 2);
   EXPECT_EQ(legs().size(), 8u);
-  for (const obj_enem_2_1* b : world().all<obj_enem_2_1>()) EXPECT_EQ(b->makenumb, obj_enem_2_1::kLegs);
+  for (const obj_enem_2_1* b : world().all<obj_enem_2_1>()) EXPECT_EQ(b->makenumb, 4);  // four legs to each crawler
   EXPECT_EQ(world().count<obj_enem_2_21>(), 2);
   EXPECT_EQ(drones().size(), 6u);
   // The arena's types are not among them: the two families count apart.
@@ -117,7 +117,7 @@ TEST_F(Rm21Test, ALiveBallSpendsItselfOnALegButRecallsTheWholeSwarmOnADrone) {
   EXPECT_EQ(bs[1]->comeback_2, 0);
   EXPECT_EQ(bs[1]->comeback, 0);
   EXPECT_EQ(leg->dying, 1);
-  EXPECT_EQ(leg->alarm[0], obj_enem_2_2::kStruckSteps);
+  EXPECT_EQ(leg->alarm[0], 10);  // a struck leg dies 10 steps later
 
   // A drone: every ball at once.
   drone->enemy_hit(*bs[1]);
@@ -126,7 +126,7 @@ TEST_F(Rm21Test, ALiveBallSpendsItselfOnALegButRecallsTheWholeSwarmOnADrone) {
     EXPECT_EQ(b->comeback_2, 1);
   }
   EXPECT_EQ(drone->dying, 1);
-  EXPECT_EQ(drone->alarm[0], obj_enem_2_22::kStruckSteps);
+  EXPECT_EQ(drone->alarm[0], 20);  // a struck drone dies 20 steps later
 
   // A harmless ball does nothing to a drone that still lives.
   obj_enem_2_22* other = drones().back();
@@ -136,7 +136,7 @@ TEST_F(Rm21Test, ALiveBallSpendsItselfOnALegButRecallsTheWholeSwarmOnADrone) {
 
 TEST_F(Rm21Test, TheLastLegTakesTheBodiesAndTheLastDroneTheControllers) {
   enter("rm_2_1");
-  for (obj_enem_2_2* l : legs()) l->strike(obj_enem_2_2::kStruckSteps);
+  for (obj_enem_2_2* l : legs()) l->strike(10);  // a leg lives 10 steps once struck
   step(static_cast<long>(obj_enem_2_2::kStruckSteps) + 1);
   EXPECT_EQ(world().count<obj_enem_2_2>(), 0);
   EXPECT_EQ(world().count<obj_enem_2_1>(), 0);
@@ -145,11 +145,11 @@ TEST_F(Rm21Test, TheLastLegTakesTheBodiesAndTheLastDroneTheControllers) {
 
   // One drone down: the others' controllers pick afresh in the next step.
   obj_enem_2_22* first = drones().front();
-  first->strike(obj_enem_2_22::kStruckSteps);
+  first->strike(20);  // a drone lives 20 steps once struck
   step(static_cast<long>(obj_enem_2_22::kStruckSteps));
   EXPECT_EQ(world().count<obj_enem_2_22>(), 5);
   for (const obj_enem_2_21* c : world().all<obj_enem_2_21>()) EXPECT_LE(c->alarm[obj_enem_2_21::kPick], 1);
-  for (obj_enem_2_22* d : drones()) d->strike(obj_enem_2_22::kStruckSteps);
+  for (obj_enem_2_22* d : drones()) d->strike(20);
   step(static_cast<long>(obj_enem_2_22::kStruckSteps) + 1);
   EXPECT_EQ(world().count<obj_enem_2_21>(), 0);
 }
@@ -216,8 +216,8 @@ TEST_F(Rm21Test, TheDronesPickLaterRestLongerAndDashFarHarderThanTheArenas) {
   enter("rm_2_1");
   obj_enem_2_21* c = world().first<obj_enem_2_21>();
   ASSERT_NE(c, nullptr);
-  EXPECT_GT(c->alarm[obj_enem_2_21::kPick], obj_enem_2_21::kFirstPickSteps - 3);
-  EXPECT_LE(c->alarm[obj_enem_2_21::kPick], obj_enem_2_21::kFirstPickSteps);
+  EXPECT_GT(c->alarm[obj_enem_2_21::kPick], 180 - 3);  // the first pick three seconds in
+  EXPECT_LE(c->alarm[obj_enem_2_21::kPick], 180);
   // The first pick.
   long picked = -1;
   for (int i = 0; i < 200 && picked < 0; ++i) {
@@ -234,7 +234,7 @@ TEST_F(Rm21Test, TheDronesPickLaterRestLongerAndDashFarHarderThanTheArenas) {
   step(1);
   for (const obj_enem_2_21* k : world().all<obj_enem_2_21>())
     EXPECT_NEAR(k->alarm[obj_enem_2_21::kPick], 60.0 / 4 + 100, 1);
-  EXPECT_GE(d->gotime, obj_enem_2_22::kPushUntil);
+  EXPECT_GE(d->gotime, 17);  // a dash pushes while gotime is 17 or more
   step(1);
   // The arena's dash barely moves a drone in one step; this one is at the world's bound at once.
   EXPECT_GT(d->body()->vx(), 1500);

@@ -29,8 +29,8 @@ class Rm22Test : public encounter_tests::EncounterTest {
   obj_enem22* core() { return world().first<obj_enem22>(); }
   std::vector<obj_enem22legs*> legs() { return world().all<obj_enem22legs>(); }
   void kill_all_legs() {
-    for (obj_enem22legs* l : legs()) l->strike(obj_enem22legs::kStruckSteps);
-    step(static_cast<long>(obj_enem22legs::kStruckSteps) + 1);
+    for (obj_enem22legs* l : legs()) l->strike(10);  // a struck leg dies 10 steps later
+    step(10 + 1);
   }
 };
 
@@ -90,11 +90,11 @@ TEST_F(Rm22Test, EveryLiveHitLiftsTheBodyForTwoSecondsFromThatMoment) {
   lay_ball(*bs[1], 600, 2500, true);
   leg->ball_touch(*bs[1]);
   EXPECT_EQ(c->goup, 1);
-  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], obj_enem22::kLiftSteps);
+  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], 120);  // two seconds up at the roof
   EXPECT_EQ(bs[1]->comeback, 1) << "sent home";
   EXPECT_EQ(bs[1]->comeback_2, 0) << "still live on its way back";
   EXPECT_EQ(leg->dying, 1);
-  EXPECT_EQ(leg->alarm[obj_enem22legs::kKillAlarm], obj_enem22legs::kStruckSteps);
+  EXPECT_EQ(leg->alarm[obj_enem22legs::kKillAlarm], 10);  // a struck leg dies 10 steps later
 
   // Rising while lifted.
   const double vy0 = c->body()->vy();
@@ -104,8 +104,8 @@ TEST_F(Rm22Test, EveryLiveHitLiftsTheBodyForTwoSecondsFromThatMoment) {
   // A graze of the flickering leg renews the lift from now.
   lay_ball(*bs[2], 600, 2500, true);
   leg->ball_touch(*bs[2]);
-  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], obj_enem22::kLiftSteps);
-  step(static_cast<long>(obj_enem22::kLiftSteps) - 1);
+  EXPECT_EQ(c->alarm[obj_enem22::kEndLift], 120);  // two seconds up at the roof
+  step(120 - 1);  // two seconds at the roof
   EXPECT_EQ(c->goup, 1);
   step(1);
   EXPECT_EQ(c->goup, 0);
@@ -116,9 +116,10 @@ TEST_F(Rm22Test, TheLegsJitterWithinTheirSpeedBound) {
   double fastest = 0;
   for (int i = 0; i < 60; ++i) {
     step(1);
+    // A leg's bound: 2000 px/s on each axis.
     for (const obj_enem22legs* l : legs()) {
-      EXPECT_LE(std::fabs(l->body()->vx()), obj_enem22legs::kSpeedLimit * 1.1);
-      EXPECT_LE(std::fabs(l->body()->vy()), obj_enem22legs::kSpeedLimit * 1.1);
+      EXPECT_LE(std::fabs(l->body()->vx()), 2000 * 1.1);
+      EXPECT_LE(std::fabs(l->body()->vy()), 2000 * 1.1);
       fastest = std::max(fastest, std::fabs(l->body()->vx()));
     }
   }
@@ -135,8 +136,8 @@ TEST_F(Rm22Test, TwoLegsDyingInOneStepPlaceOneGate) {
   step(1);
   ASSERT_EQ(legs().size(), 2u);
   EXPECT_FALSE(world().exists<game::obj_hubgate0>());
-  ls[0]->strike(obj_enem22legs::kStruckSteps);
-  ls[1]->strike(obj_enem22legs::kStruckSteps);
+  ls[0]->strike(10);  // a leg lives 10 steps once struck
+  ls[1]->strike(10);
   step(static_cast<long>(obj_enem22legs::kStruckSteps));
   EXPECT_EQ(legs().size(), 0u);
   EXPECT_EQ(world().count<game::obj_hubgate0>(), 1);
@@ -175,7 +176,7 @@ TEST_F(Rm22Test, TheBlocksRightThemselves) {
   c->body()->set_angular_velocity(0);
   step(1);
   EXPECT_LT(c->body()->angular_velocity(), 0) << "turning back";
-  EXPECT_GE(c->body()->angular_velocity(), -game::FallingBlock::kSpinLimitDegPerS - 1e-6);
+  EXPECT_GE(c->body()->angular_velocity(), -200 - 1e-6);  // a cover turns back at 200 degrees a second at most
   step(120);
   EXPECT_LT(std::fabs(c->body()->rotation()), 10);
 }

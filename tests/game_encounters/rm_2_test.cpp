@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Rm2Cycle,
                                            CycleCase{engine::PlatformKind::Mac, 90, 90},
                                            CycleCase{engine::PlatformKind::IOS, 135, 115},
                                            CycleCase{engine::PlatformKind::Android, 135, 115},
-                                           CycleCase{engine::PlatformKind::WindowsStore, 0, 0}));
+                                           CycleCase{engine::PlatformKind::WindowsStore, 90, 90}));
 
 TEST_F(Rm2Test, ABlockedLineDelaysTheLaunchByAnEighthOfTheRoomSpeed) {
   enter("rm_2");

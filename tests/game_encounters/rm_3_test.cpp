@@ -25,9 +25,10 @@ using game::obj_hubgate0;
 
 class Rm3Test : public encounter_tests::EncounterTest {
  protected:
+  // A struck enemy ball lives 20 steps.
   template <class T>
   void strike_cloud() {
-    for (T* b : world().all<T>()) b->strike(b->hit_rule().kill_steps);
+    for (T* b : world().all<T>()) b->strike(20);
   }
   // A live ball laid on the rival of type T.
   template <class T>

@@ -40,7 +40,7 @@ TEST_F(Rm4Test, EachSpawnerReleasesADasherASecondThatGrowsIn) {
   ASSERT_EQ(world().count<obj_4enem>(), n);
   for (const obj_4enem* d : world().all<obj_4enem>()) {
     EXPECT_NEAR(d->image_xscale, 0.1, 1e-9) << "it grows in over ten steps";
-    EXPECT_DOUBLE_EQ(d->alarm[obj_4enem::kDash], obj_4enem::kFirstDashSteps);
+    EXPECT_DOUBLE_EQ(d->alarm[obj_4enem::kDash], 80);  // its first dash comes 80 steps after its birth
   }
   step(59);
   EXPECT_EQ(world().count<obj_4enem>(), n);

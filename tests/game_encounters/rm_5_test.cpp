@@ -44,7 +44,7 @@ TEST_F(Rm5Test, TheRoomHoldsTwoHeartsElevenGuardsAndItsTraps) {
   enter("rm_5");
   EXPECT_EQ(world().count<obj_rm_5>(), 1);
   EXPECT_EQ(world().count<obj_rm_5_2>(), 1);
-  EXPECT_EQ(world().count<obj_rm_5_3>(), obj_rm_5_2::kGuards);
+  EXPECT_EQ(world().count<obj_rm_5_3>(), 11);  // the second heart's guards
   EXPECT_GE(first_heart().alarm[game::Heart::kFire], 14);
   EXPECT_LE(first_heart().alarm[game::Heart::kFire], 30);
   EXPECT_GT(world().count<game::obj_wall_trap>(), 0);
@@ -112,7 +112,7 @@ TEST_F(Rm5Test, AFirstHeartShotFliesLeftAtTheHerosHeightOrFadesAtOnce) {
   step(1);
   EXPECT_LT(shot->body()->vx(), -200);
   EXPECT_EQ(shot->fd, 0);
-  EXPECT_DOUBLE_EQ(shot->alarm[game::HeartShot::kFadeOut], obj_5enem::kFadeSteps - 1);
+  EXPECT_DOUBLE_EQ(shot->alarm[game::HeartShot::kFadeOut], 2400 - 1);  // the first heart's shot fades after 40 seconds
   // Far to the right of the shot: it flies right, weakly or not at all, and fades within 17 steps.
   obj_5enem* odd = world().create<obj_5enem>(hero().x - 2400, hero().y);
   const int id = odd->id();
@@ -135,8 +135,8 @@ TEST_F(Rm5Test, SecondHeartShotsFadeUnlessFlyingRightUntilTheFirstHeartDies) {
   step(3);
   EXPECT_LT(later->body()->vx(), 0);
   EXPECT_EQ(later->fd, 0) << "no fade for flying left once the first heart is dead";
-  EXPECT_GE(later->body()->vx(), obj_5enem_2::kMinVx);
-  EXPECT_DOUBLE_EQ(later->alarm[game::HeartShot::kFadeOut], obj_5enem_2::kFadeSteps - 3);
+  EXPECT_GE(later->body()->vx(), -2000);  // its westward bound, px/s
+  EXPECT_DOUBLE_EQ(later->alarm[game::HeartShot::kFadeOut], 1200 - 3);  // the second heart's after 20
 }
 
 TEST_F(Rm5Test, TheFirstHeartsDeathOpensTheTrapsDropsTheCratesAndSinksTheWall) {

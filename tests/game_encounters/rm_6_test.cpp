@@ -232,7 +232,7 @@ TEST_F(Rm6Test, ALiveBallStrikesALegAndIsSentHome) {
 
 TEST_F(Rm6Test, TheLastLegDrainsTheRoomAndTheFloatersFall) {
   enter_with_swarm("rm_6");
-  for (obj_rm6legs* l : legs()) l->strike(l->hit_rule().kill_steps);
+  for (obj_rm6legs* l : legs()) l->strike(10);  // a struck leg dies 10 steps later
   step(9);
   ASSERT_TRUE(world().exists<obj_blockwall>());
   const int blood = world().count<game::obj_blood_enem>();

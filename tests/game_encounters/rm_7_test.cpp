@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Rm7Glide,
                                            GlideCase{engine::PlatformKind::Mac, 2, 15},
                                            GlideCase{engine::PlatformKind::IOS, 2, 11},
                                            GlideCase{engine::PlatformKind::Android, 2, 11},
-                                           GlideCase{engine::PlatformKind::WindowsStore, 2, 0}));
+                                           GlideCase{engine::PlatformKind::WindowsStore, 2, 15}));
 
 TEST_F(Rm7Test, TheGhostHurtsWithinAHundredPixelsAndRespectsTheGrace) {
   enter("rm_7");

@@ -26,9 +26,10 @@ namespace {
 using game::G;
 using game::obj_hubgate0;
 
-template <class Member>
+// kKillSteps: how long a struck member of the room lives.
+template <class Member, int kKillSteps>
 void strike_all(engine::World& w) {
-  for (Member* m : w.all<Member>()) m->strike(m->hit_rule().kill_steps);
+  for (Member* m : w.all<Member>()) m->strike(kKillSteps);
 }
 
 struct WinCase {
@@ -50,8 +51,8 @@ int count_of(engine::World& w) {
 }
 
 // rm_1: 60 at the core, and the core's own 60 as it goes.
-const WinCase kRm1{"rm_1", strike_all<game::object26>, count_of<game::object26>, 10, 800, 3700, 976, 3776, false, 120};
-const WinCase kRm2{"rm_2", strike_all<game::object23>, count_of<game::object23>, 20, 400, 2750, 3792, 2810, true, 60};
+const WinCase kRm1{"rm_1", strike_all<game::object26, 10>, count_of<game::object26>, 10, 800, 3700, 976, 3776, false, 120};
+const WinCase kRm2{"rm_2", strike_all<game::object23, 20>, count_of<game::object23>, 20, 400, 2750, 3792, 2810, true, 60};
 
 std::vector<double> sorted(std::vector<double> v) {
   std::sort(v.begin(), v.end());

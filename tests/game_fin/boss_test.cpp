@@ -3,6 +3,7 @@
 // beating wings, and the jaw's cycle with its three attacks.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(BossTest, TheBodyComesAfterControlSoTheFightOpensWideAndEndsItsFlickerInT
   }
   ASSERT_GE(control_at, 0);
   EXPECT_GT(body_at, control_at);
-  EXPECT_DOUBLE_EQ(G().zoomop, game::obj_enem9::kZoomop);
+  EXPECT_DOUBLE_EQ(G().zoomop, 3);  // the body widens the fight's view
   EXPECT_EQ(G().dispmode, 1);
   // The flicker: one flip a step from the end of the opening shot, 29 in all.
   int flips = 0;
@@ -58,7 +59,7 @@ TEST_F(BossTest, TheBodyComesAfterControlSoTheFightOpensWideAndEndsItsFlickerInT
     if (G().dispmode != look) ++flips;
     look = G().dispmode;
   }
-  EXPECT_EQ(flips, game::obj_enem9::kFlickerFlips);
+  EXPECT_EQ(flips, 29);
   EXPECT_EQ(G().dispmode, 2) << "the fight runs in the red look";
 }
 
@@ -113,7 +114,7 @@ TEST_F(BossTest, TheHeroStandsOnTheBody) {
 TEST_F(BossTest, TheJawWaitsForTheFireCloud) {
   enter("rm_FIN");
   obj_enem9head& h = *head();
-  EXPECT_DOUBLE_EQ(h.alarm[obj_enem9head::kMouthCycle], obj_enem9head::kMouthFirstSteps - 0);
+  EXPECT_DOUBLE_EQ(h.alarm[obj_enem9head::kMouthCycle], 240);  // the jaw first opens four seconds in
   // Keep a cloud alive, high in the hall, when the jaw is due.
   step(230);
   if (!world().exists<game::obj_9fire>()) world().create<game::obj_9fire>(3776, 2900);
@@ -136,7 +137,7 @@ TEST_F(BossTest, WithElevenLegsAnOpeningSpitsAFanOfEighteenFireballs) {
   clear_fire();
   move_hero_with_swarm(7000, 5500);
   for (int i = 0; i < 3; ++i) world().create<game::obj_9grav>(600, 4000);
-  ASSERT_GE(world().count<game::obj_9legs>(), obj_enem9head::kLegsWanted);
+  ASSERT_GE(world().count<game::obj_9legs>(), 11);  // the head stops sending cores at 11 legs
   double first_angle = 0, last_angle = 0;
   int seen = 0;
   obj_enem9head& h = *head();
@@ -205,7 +206,7 @@ TEST_F(BossTest, AnAngryOpeningCountsToSeventyFiveThenCalms) {
   }
   EXPECT_GT(while_angry, 0);
   EXPECT_EQ(h.justhit, 0);
-  EXPECT_GE(h.shotthisopen, obj_enem9head::kAngryCount);
+  EXPECT_GE(h.shotthisopen, 75);  // the angry burst ends at 75
   EXPECT_EQ(after, 0) << "nothing more until the jaw reopens";
 }
 
@@ -221,5 +222,45 @@ TEST_F(BossTest, TheJawReopensSoonerAsEyesDie) {
   EXPECT_GE(h.alarm[obj_enem9head::kMouthCycle], 60 + 6 * 4 - 1);
   EXPECT_LE(h.alarm[obj_enem9head::kMouthCycle], 120 + 6 * 4);
 }
+
+
+// ---- the head's chase ----------------------------------------------------------------------------
+
+struct StandCase {
+  const char* where;
+  double x, y;  // the hero, standing still
+};
+void PrintTo(const StandCase& c, std::ostream* os) { *os << c.where; }
+
+class HeadChase : public fin_tests::FinTest, public ::testing::WithParamInterface<StandCase> {};
+
+// The head flies through the room's walls: the floor's stubs (x 1900 and 5650) cannot wedge it
+// on its way to a hero behind them, and its hall still keeps its releases above the floor.
+TEST_P(HeadChase, TheHeadComesForAStillHeroBehindAFloorStubAndStaysInTheHall) {
+  enter_fin();
+  clear_fire();
+  const StandCase& c = GetParam();
+  move_hero_with_swarm(c.x, c.y);
+  obj_enem9head& h = *head();
+  h.mouthopen = -1;  // no releases: the hero stands through the whole chase
+  double nearest = 1e9;
+  for (int i = 0; i < 1200; ++i) {
+    step(1);
+    put_hero(c.x, c.y);
+    nearest = std::min(nearest, std::fabs(h.x - c.x));
+    // Its bounds hold at its step, before the step's physics moves it a few pixels on.
+    ASSERT_GE(h.x, 64 + 190 - 8) << "step " << i;
+    ASSERT_LE(h.x, 7488 - 190 + 8) << "step " << i;
+    ASSERT_LE(h.y + obj_enem9head::kReleaseBelowPx, 5566) << "releases stay above the floor, step " << i;
+  }
+  EXPECT_LT(nearest, 150) << "the head reached the hero";
+  EXPECT_LT(std::fabs(h.x - c.x), 600) << "and keeps at him";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, HeadChase,
+                         ::testing::Values(StandCase{"west_of_the_west_stub", 900, 5550},
+                                           StandCase{"at_the_west_wall", 200, 5550},
+                                           StandCase{"east_of_the_east_stub", 6500, 5550},
+                                           StandCase{"on_the_west_perch", 1100, 5280}));
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(EyesTest, AStruckEyeCountsUntilItIsGone) {
   enter_fin();
   clear_fire();
   game::boss_eye* e = living_eyes().front();
-  e->strike(game::boss_eye::kKillSteps);
+  e->strike(20);  // a struck eye lives 20 steps
   step(static_cast<long>(game::boss_eye::kKillSteps) - 1);
   EXPECT_EQ(eyes_left(), 10);
   EXPECT_EQ(head()->myhp, 13);
@@ -137,7 +137,7 @@ TEST_F(EyesTest, TheLastTwoEyesDyingInOneStepEndTheFightOnce) {
   engine::Audio& audio = world().audio();
   ASSERT_TRUE(audio.is_playing(G().roommusic));
 
-  for (game::boss_eye* e : living_eyes()) e->strike(game::boss_eye::kKillSteps);
+  for (game::boss_eye* e : living_eyes()) e->strike(20);  // a struck eye lives 20 steps
   step(static_cast<long>(game::boss_eye::kKillSteps) - 1);
   EXPECT_EQ(head()->dead, 0);
   const std::vector<double> jingles = started_gains("snd_levelwon", [&] { step(1); });
@@ -156,7 +156,7 @@ TEST_F(EyesTest, TheLastTwoEyesDyingInOneStepEndTheFightOnce) {
 TEST_F(EyesTest, TheBeatenHeadShrinksAboveTheGateSpotAndPlacesTheGateOnTheSixtyFifthStep) {
   enter_fin();
   kill_eyes_but(1);
-  living_eyes().front()->strike(game::boss_eye::kKillSteps);
+  living_eyes().front()->strike(20);  // a struck eye lives 20 steps
   const long defeat = step_until([&] { return head()->dead == 1; }, 40);
   ASSERT_GT(defeat, 0);
   // The defeat's own step was the first shrinking step.
@@ -193,7 +193,7 @@ TEST_F(EyesTest, TheHealthBarShowsTheLivingEyes) {
   EXPECT_EQ(bar->hp_bar, 10);
   for (int left = 9; left >= 0; --left) {
     game::boss_eye* e = living_eyes().front();
-    e->strike(game::boss_eye::kKillSteps);
+    e->strike(20);  // a struck eye lives 20 steps
     step(static_cast<long>(game::boss_eye::kKillSteps) - 1);
     EXPECT_EQ(bar->hp_bar, left + 1) << "a struck eye still counts";
     step(1);

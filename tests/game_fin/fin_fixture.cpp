@@ -42,7 +42,7 @@ void FinTest::move_hero_with_swarm(double x, double y) {
 
 void FinTest::kill_eyes_but(int keep) {
   std::vector<game::boss_eye*> alive = living_eyes();
-  for (size_t i = static_cast<size_t>(keep); i < alive.size(); ++i) alive[i]->strike(game::boss_eye::kKillSteps);
+  for (size_t i = static_cast<size_t>(keep); i < alive.size(); ++i) alive[i]->strike(20);  // a struck eye lives 20 steps
   step(static_cast<long>(game::boss_eye::kKillSteps));
 }
 

@@ -24,8 +24,8 @@ class FinPilot {
  public:
   // Reach of a throw at an eye, at a leg, and how near a threat or the body makes it roll away.
   static constexpr double kThrowRangePx = 900, kLegRangePx = 500;
-  static constexpr double kBrakeAbovePxPerS = 60, kDangerPx = 220, kStuckFirePx = 160, kJumpFirePx = 300,
-                          kThreatPx = 380, kCoreNearPx = 520, kBodyNearPx = 420;
+  static constexpr double kBrakeAbovePxPerS = 60, kDangerPx = 220, kStuckFirePx = 160, kJumpFirePx = 420,
+                          kThreatPx = 440, kCoreNearPx = 520, kBodyNearPx = 420;
   // It keeps this far from the side walls.
   static constexpr double kWallMarginPx = 900;
 

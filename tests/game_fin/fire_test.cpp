@@ -69,7 +69,7 @@ TEST_F(FireTest, ALiveBallStrikesTheCloudAndFliesOnStillLethal) {
   ball.body()->set_velocity(600, 0);
   step(1);
   EXPECT_EQ(cloud.dying, 1);
-  EXPECT_NEAR(cloud.alarm[game::obj_9fire::kKill], game::obj_9fire::kKillSteps, 1);
+  EXPECT_NEAR(cloud.alarm[game::obj_9fire::kKill], 45, 1);  // a struck cloud burns out in 45 steps
   EXPECT_EQ(ball.comeback, 0) << "not sent home";
   EXPECT_EQ(ball.comeback_2, 0) << "still lethal";
   for (const game::obj_9firefire* f : world().all<game::obj_9firefire>()) EXPECT_EQ(f->dying, 1);
@@ -122,10 +122,10 @@ TEST_F(FireTest, TheLastLegTakesEveryCoreWithIt) {
   world().create<game::obj_9grav>(2500, 3000);
   step(1);
   for (game::obj_9legs* l : world().all<game::obj_9legs>())
-    if (l->varfoll == a->id()) l->strike(game::obj_9legs::kKillSteps);
+    if (l->varfoll == a->id()) l->strike(10);  // a struck leg dies 10 steps later
   step(11);
   EXPECT_EQ(world().count<game::obj_9grav>(), 2) << "another core's legs still live";
-  for (game::obj_9legs* l : world().all<game::obj_9legs>()) l->strike(game::obj_9legs::kKillSteps);
+  for (game::obj_9legs* l : world().all<game::obj_9legs>()) l->strike(10);  // a struck leg dies 10 steps later
   step(11);
   EXPECT_EQ(world().count<game::obj_9legs>(), 0);
   EXPECT_EQ(world().count<game::obj_9grav>(), 0);

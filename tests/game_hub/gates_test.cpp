@@ -175,7 +175,7 @@ TEST_P(GateEntry, SetsTheTargetAndLastrmAndMakesOneFlashAtTheGate) {
   EXPECT_EQ(shine.x, gate.x);
   EXPECT_EQ(shine.y, gate.y);
   // The flash starts the router's fade and the hubs' slow motion.
-  EXPECT_EQ(router().tend, game::obj_rmtrans::kGo);
+  EXPECT_EQ(router().tend, 2);  // the router fades toward its target room
   EXPECT_EQ(only<game::control>().slomo, 1);
   EXPECT_TRUE(world().audio().is_playing(world().sound("snd_gateshine_hub")));
 }
@@ -194,7 +194,7 @@ TEST_F(HubFixture, JumpingAgainDuringTheFadeSetsTheSameTargetAndNoSecondFlash) {
   router().whichroom = 0;
   G().lastrm = 0;
   step(20);  // the fade to white takes 67 steps; the hero is still in the zone
-  ASSERT_EQ(router().tend, game::obj_rmtrans::kGo);
+  ASSERT_EQ(router().tend, 2);  // the router fades toward its target room
   jump_on(now());
   EXPECT_EQ(shines(), 1);
   EXPECT_EQ(router().whichroom, 10);

@@ -175,18 +175,18 @@ TEST_F(HubRoute, TheLedgesOverTheWestShelfClimbToTheHiddenGate) {
   enter_hub("rm_hub");
   step(kArrivalSteps);
   const auto& lol = static_cast<const game::gate_zone&>(*first_named(world(), "obj_hubgate_lol"));
-  // The ledges' tops, from the shelf up: the hero's centre rests 16 above each.
-  std::vector<std::pair<double, double>> ledges;
+  // The ledges step up from the shelf at most 70 px at a time, the last one the hidden gate's.
+  std::vector<double> tops{first_named(world(), "obj_hubgate1")->y + 16};
   world().each<game::obj_pelmoplatform1>([&](game::obj_pelmoplatform1& p) {
-    if (p.x < 800) ledges.push_back({p.x, p.top() - 16});
+    if (p.x < 1200) tops.push_back(p.top());
   });
-  std::sort(ledges.begin(), ledges.end(), [](auto& a, auto& b) { return a.second > b.second; });
-  for (const auto& [lx, ly] : ledges) {
-    if (ly < lol.y - 1) break;  // the perch above the hidden gate is not on the way
-    EXPECT_TRUE(go_to(lx, ly, 900)) << "could not climb to the ledge at " << lx << ", " << ly << "; the hero is at "
-                                    << body().x() << ", " << body().y();
-  }
-  ASSERT_TRUE(roll_to(lol, 900));
+  std::sort(tops.begin(), tops.end(), std::greater<>());
+  ASSERT_EQ(tops.size(), 4u);
+  for (size_t i = 1; i < tops.size(); ++i) EXPECT_LE(tops[i - 1] - tops[i], 70) << "ledge " << i;
+  EXPECT_NEAR(tops.back(), lol.y + 16, 1e-3);
+  // A player's full jumps from the shelf land on it.
+  EXPECT_TRUE(roll_to(lol, 900)) << "could not climb to the hidden gate; the hero is at " << body().x() << ", "
+                                 << body().y();
   settle_and_enter(lol);
   EXPECT_EQ(router().whichroom, game::room_no::rm_ballpit);
 }

@@ -170,6 +170,15 @@ TEST_F(NamePrompt, KeysThudOnTheMusicEmitterAndTheDeathScreenIsHeld) {
 
 // ---- phones -------------------------------------------------------------------------------------
 
+TEST_F(NamePrompt, TheStoreAppTakesATypedNameAsTheDesktopDoes) {
+  obj_entername& p = open(game::room_no::rm_arena, options(engine::PlatformKind::WindowsStore));
+  EXPECT_EQ(dialog_id, -1) << "no dialog";
+  type("Ada");
+  EXPECT_EQ(p.typed, "Ada");
+  press(engine::key::enter);
+  EXPECT_EQ(G().nick, "Ada") << "the prompt does not hang there";
+}
+
 TEST_F(NamePrompt, OnPhonesTheDialogAsksAndItsAnswerIsTheName) {
   obj_entername& p = open(game::room_no::rm_arena, options(engine::PlatformKind::Android));
   EXPECT_EQ(dialog_id, p.dialog_id);

@@ -1,7 +1,7 @@
 #include "tests/game_posting/posting_fixture.h"
 
 #include "engine/platform/log.h"
-#include "game/hub/posting.h"
+#include "game/core/posting.h"
 
 namespace posting_test {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
-#include "game/hub/posting.h"
+#include "game/core/posting.h"
 #include "tests/game_posting/posting_fixture.h"
 
 namespace {

@@ -76,7 +76,7 @@ class Rm21Road : public RoadRecorder {
     const long until = at() + max;
     hub_test::Autopilot pilot;
     long gathering = 0;
-    frames(90);  // the swarm appears and scatters
+    frames(135);  // the swarm appears and scatters, and the first drones pass
     while (!world().exists<game::obj_hubgate0>() && game::G().hp > 0 && at() < until) {
       const int total = static_cast<int>(world().all<game::obj_ball>().size());
       const int near = in_reach();

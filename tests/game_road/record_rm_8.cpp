@@ -47,6 +47,7 @@ TEST_F(RoadRecorder, DISABLED_rm_8) {
   double side = 1;
   const long until = at() + 40000;
   frames_until([&] { return swarm_home(); }, 150);
+  frames(30);  // half a second for the legs to come on before the bot closes in
   while (!world().exists<game::obj_hubgate0>() && game::G().hp > 0 && at() < until) {
     engine::Instance* leg = nearest_of(members_of<game::obj_enem8legs>());
     if (!leg) {

@@ -37,7 +37,11 @@ class SkateboardRoad : public RoadRecorder {
     for (long i = 0; i < 3000; ++i) {
       const game::obj_hubgate0* gate = world().first<game::obj_hubgate0>();
       if (!gate) return false;
-      if (pilot.step_toward(world(), in(), gate->x, gate->y, 24)) {
+      const engine::Body& b = *hero().body();
+      // On the ledge over the bowl, right above the gate: he rolls off its east end first.
+      const bool above = gate->y - b.y() > 100 && std::fabs(gate->x - b.x()) < kOverLedgePx;
+      if (above && pilot.step_toward(world(), in(), gate->x + kOverLedgePx + 40, b.y(), 24)) continue;
+      if (gate->zone().contains(b.x(), b.y()) || (!above && pilot.step_toward(world(), in(), gate->x, gate->y, 24))) {
         pilot.release_all(at());
         return true;
       }
@@ -55,6 +59,7 @@ class SkateboardRoad : public RoadRecorder {
     return false;
   }
   static constexpr long kJumpSteps = 28, kStallSteps = 20;
+  static constexpr double kOverLedgePx = 160;  // the ledge over the bowl reaches this far from the gate
   static constexpr double kStallPx = 6;
 };
 

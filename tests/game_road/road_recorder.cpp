@@ -15,6 +15,7 @@
 #include "game/core/ball.h"
 #include "game/frontend/diffchooser.h"
 #include "game/globals.h"
+#include "game/core/walls.h"
 #include "game/hub/exit_gate.h"
 #include "tests/game_hub/hub_fixture.h"
 
@@ -126,19 +127,58 @@ long RoadRecorder::title_new() {
 }
 
 bool RoadRecorder::roll_in_and_enter(const std::function<game::gate_zone*()>& gate_of, long max) {
-  hub_test::Autopilot pilot;
+  // As a player does it: hold the key toward the gate, let go once the hero's centre is over it,
+  // let the gate hold him, and jump once it is ready. A full held jump when the gate is above.
+  int held = 0;  // the roll key held down: 'D', 'A' or 0
+  long jump_left = 0;
+  auto hold = [&](int key) {
+    if (held == key) return;
+    if (held != 0) in().key_up(at(), held);
+    if (key != 0) in().key_down(at(), key);
+    held = key;
+  };
+  auto stop_jump = [&] {
+    if (jump_left > 0) in().key_up(at(), 'W');
+    jump_left = 0;
+  };
+  // A player sets off once the hero has landed (he arrives thrown up out of a gate).
+  long still = 0;
+  frames_until(
+      [&] {
+        still = std::fabs(hero().body()->vy()) < 1 ? still + 1 : 0;
+        return still >= 3;
+      },
+      600);
   for (long i = 0; i < max; ++i) {
     game::gate_zone* gate = gate_of();
-    if (!gate) return false;
-    const bool there = pilot.step_toward(world(), in(), gate->x, gate->y, 12);
+    if (!gate) break;
     const engine::Body& b = *hero().body();
-    if (there && gate->cangate == 1 && std::fabs(b.vx()) < 60) {
-      pilot.release_all(at());
-      tap_key('W');
+    const double dx = gate->x - b.x(), dy = gate->y - b.y();
+    const bool in_zone = gate->zone().contains(b.x(), b.y());
+    const bool resting = std::fabs(b.vx()) < 1 && std::fabs(b.vy()) < 1;
+    if (held == 0 && jump_left == 0 && resting && gate->enter_box().contains(b.x(), b.y()) && gate->cangate == 1) {
+      in().key_down(at(), 'W');
+      frame();
+      in().key_up(at(), 'W');
+      frame();
       return true;
+    }
+    if (held != 0) {
+      if ((held == 'D' && dx <= 0) || (held == 'A' && dx >= 0)) hold(0);
+    } else if (!in_zone) {
+      hold(dx > 0 ? 'D' : 'A');
+    }
+    if (jump_left > 0) {
+      if (--jump_left == 0) in().key_up(at(), 'W');
+    } else if (dy < -48 && std::fabs(dx) < 200 && hero().jumpy == 0 &&
+               world().at_point<game::obj_parent_phys>(b.x(), b.y() + game::PLAYER::kRadiusPx + 2, true)) {
+      in().key_down(at(), 'W');
+      jump_left = 30;
     }
     frame();
   }
+  hold(0);
+  stop_jump();
   return false;
 }
 

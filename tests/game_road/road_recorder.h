@@ -91,7 +91,9 @@ class RoadRecorder : public testing_support::GameFixture {
   // The title's "new" (two presses); the step of the first press.
   long title_new();
 
-  // Rolls the hero to a gate and, once it takes him, jumps in it.
+  // Rolls the hero to a gate as a player does: once he has landed, holds the key toward it and
+  // lets go over it (again from where he is if he is not held there), jumps when it is above
+  // him, and once the gate holds him at rest and is ready, presses jump.
   bool roll_in_and_enter(const std::function<game::gate_zone*()>& gate_of, long max);
   // In a hub: waits out the arrival, rolls to the gate of type `gate_type`, jumps in, waits for
   // the chooser and picks okay (1) or very (2); true once the level has started.

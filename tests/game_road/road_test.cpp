@@ -12,11 +12,11 @@
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/encounters/rm_1/grav_s.h"
 #include "game/globals.h"
 #include "game/hub/displays.h"
-#include "game/hub/posting.h"
 #include "game/hub/results.h"
 #include "tests/game_road/road_fixture.h"
 

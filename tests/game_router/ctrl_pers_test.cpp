@@ -131,8 +131,7 @@ TEST_F(CtrlPersTest, EscapeWalksBackToTheTitleAndThenQuitsWithoutAFade) {
 }
 
 TEST_F(CtrlPersTest, EscapeInALevelReturnsToItsHubGate) {
-  if (!std::filesystem::exists(std::string(YORVA_SOURCE_DATA_DIR) + "/rooms/rm_1.json"))
-    GTEST_SKIP() << "rm_1 has no room data yet";
+  ASSERT_TRUE(std::filesystem::exists(std::string(YORVA_SOURCE_DATA_DIR) + "/rooms/rm_1.json"));
   enter("rm_1");
   G().lastrm = 0;
   press_escape();
@@ -142,7 +141,7 @@ TEST_F(CtrlPersTest, EscapeInALevelReturnsToItsHubGate) {
 
 TEST_F(CtrlPersTest, EscapeWhileTheChooserIsOpenRestartsTheHub) {
   const engine::TypeId chooser = game::type_named("obj_diffchooser");
-  if (chooser == engine::kNoType) GTEST_SKIP() << "obj_diffchooser is not in the game yet";
+  ASSERT_NE(chooser, engine::kNoType) << "obj_diffchooser";
   enter("rm_hub");
   step(5);
   world().first<game::obj_rmtrans>()->whichroom = game::room_no::rm_4;

@@ -301,7 +301,7 @@ TEST_F(RouterTest, TheArenaShopModeKeepsTheShopOpenUntilTheRoomChanges) {
 
 TEST_F(RouterTest, TheRealChooserOpensAboveTheVeil) {
   const engine::TypeId chooser = game::type_named("obj_diffchooser");
-  if (chooser == engine::kNoType) GTEST_SKIP() << "obj_diffchooser is not in the game yet";
+  ASSERT_NE(chooser, engine::kNoType) << "obj_diffchooser";
   enter_idle("rm_hub");
   router().whichroom = game::room_no::rm_2;
   router().tend = obj_rmtrans::kGo;

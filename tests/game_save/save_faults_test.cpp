@@ -36,7 +36,17 @@ using game::SaveKey;
 using game::SaveRead;
 using game::save_keys;
 
-double distinct_value(int index) { return 200.0 + index + index / 8.0; }
+// Inside each key's range and off its default.
+double distinct_value(int index) {
+  const SaveKey& k = save_keys()[static_cast<std::size_t>(index)];
+  switch (k.kind) {
+    case game::SaveKind::Time: return 200.0 + index + index / 8.0;
+    case game::SaveKind::Count: return k.lo + 2 + index;
+    case game::SaveKind::Level: return 2 - index % 2;
+    case game::SaveKind::Choice: return k.def_real == k.hi ? k.lo : k.hi;
+    default: return 1 - k.def_real;
+  }
+}
 const char* kDistinctNick = "Ada";
 
 void set_distinct(game::Globals& g) {
@@ -200,7 +210,7 @@ TEST_P(DamagedSaveTable, KeysThatReadSurviveTheBytesAreCopiedAsideOnceAndTheFile
   int i = 0;
   for (const SaveKey& k : save_keys()) {
     if (k.real) {
-      EXPECT_EQ(after.read_real("save", k.key, -99), G().*k.real) << k.key;
+      EXPECT_EQ(after.read_real("save", k.key, -99), game::save_value_in_range(k, G().*k.real)) << k.key;
     }
     ++i;
   }

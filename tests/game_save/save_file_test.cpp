@@ -49,8 +49,18 @@ std::vector<std::string> table_keys() {
   return out;
 }
 
-// A value per key that no other key holds; fractions too, as best times carry them.
-double distinct_value(int index) { return 100.0 + index + index / 7.0; }
+// A value per key, inside its range and off its default; distinct and with fractions wherever
+// the range allows (best times carry them).
+double distinct_value(int index) {
+  const SaveKey& k = save_keys()[static_cast<std::size_t>(index)];
+  switch (k.kind) {
+    case game::SaveKind::Time: return 100.0 + index + index / 7.0;
+    case game::SaveKind::Count: return k.lo + 1 + index;
+    case game::SaveKind::Level: return 1 + index % 2;
+    case game::SaveKind::Choice: return k.def_real == k.hi ? k.lo : k.hi;
+    default: return 1 - k.def_real;
+  }
+}
 std::string distinct_nick() { return "Zed of the arena"; }
 
 void set_distinct(game::Globals& g) {
@@ -172,12 +182,12 @@ TEST_F(SaveFile, FractionalTimesReadBackExactly) {
   const double times[] = {0.1 + 0.2, 83456.789012345, 1e-9, 123456789.123456789, 16.666666666666668};
   for (double t : times) {
     G().timermFIN = t;
-    G().timerm3 = -t;
+    G().timerm3 = t / 3;
     game::scr_save_ini(path());
     G().timermFIN = G().timerm3 = 0;
     game::save_read(path(), SaveRead::Load);
     EXPECT_EQ(G().timermFIN, t);
-    EXPECT_EQ(G().timerm3, -t);
+    EXPECT_EQ(G().timerm3, t / 3);
   }
 }
 

@@ -161,7 +161,21 @@ TEST_F(ShotTest, SixtySevenHeldStepsMakeAFullChargeAndOneRing) {
   step(60);
   EXPECT_EQ(hero().shot_power, 1);
   ASSERT_EQ(world().count<game::obj_chargey>(), 1);
-  EXPECT_LE(world().first<game::obj_chargey>()->image_alpha, 0);
+  const game::obj_chargey& ring = *world().first<game::obj_chargey>();
+  EXPECT_LE(ring.image_alpha, 0);
+  // Unseen, it holds the size it faded at: 40 steps of growth.
+  EXPECT_NEAR(ring.image_xscale, 0.125 + 40 * 0.04, 1e-9);
+}
+
+TEST_F(ShotTest, ARingThatNoReleaseEndsHoldsItsSizeOnceFaded) {
+  // The ending's and the hat gate's rings wait for a release that may never come.
+  settled();
+  const game::obj_chargey& ring = *world().create<game::obj_chargey>(hero().x, hero().y);
+  step(5000);
+  ASSERT_TRUE(world().exists<game::obj_chargey>());
+  EXPECT_LE(ring.image_alpha, 0);
+  EXPECT_NEAR(ring.image_xscale, 0.125 + 40 * 0.04, 1e-9);
+  EXPECT_NEAR(ring.image_yscale, 0.125 + 40 * 0.04, 1e-9);
 }
 
 TEST_F(ShotTest, AFullReleaseThrowsTheSwarmAtThePointer) {

@@ -1,6 +1,7 @@
 // The title's options panel and its key-binding panel: the switches they offer per platform, the
 // presses they refuse, the phone schemes and their save, and the key mapping a player chooses,
 // tried on the hero in a room afterwards.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/gfx/draw_log.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "game/core/player.h"
@@ -200,6 +202,30 @@ TEST_F(OptionsTest, APhoneSchemeIsSavedAtOnceAndInvertedTiltIsStoredAsTilt) {
   // No key-binding panel on phones.
   click_at(0.25, 0.125);
   EXPECT_FALSE(world().exists<obj_mm_keymapper>());
+}
+
+// The store app has no rows of its own: it shows and takes the desktop's, key binding included.
+TEST_F(OptionsTest, TheStoreAppShowsTheDesktopRowsAndItsKeyBindingTakesAKey) {
+  engine::draw_log::enable(true);
+  testing_support::BootOptions o;
+  o.platform = PlatformKind::WindowsStore;
+  o.draw = true;
+  start_raw("rm_start", o);
+  open_options();
+  std::vector<std::string> texts;
+  for (const engine::draw_log::Entry& e : engine::draw_log::last_frame())
+    if (e.kind == engine::draw_log::Kind::Text) texts.push_back(e.text);
+  for (const char* row : {"// key binding", "// controller off", "//antialiasing OFF"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), row), texts.end()) << row;
+  click_at(0.25, 0.125);
+  obj_mm_keymapper* k = world().first<obj_mm_keymapper>();
+  ASSERT_NE(k, nullptr);
+  step(10);
+  click(0.5 * G().sw - 100 * G().scaley, 0.5 * G().sh);
+  EXPECT_EQ(k->sel[obj_mm_keymapper::kLeft], 1);
+  type_key('J');
+  EXPECT_EQ(k->new_key[obj_mm_keymapper::kLeft], 'J');
+  engine::draw_log::enable(false);
 }
 
 TEST_F(OptionsTest, FeedbackOpensOnlyThePagesOfThisBuild) {

@@ -1,7 +1,11 @@
 // The director's opening and lessons in rm_intro: the hidden, locked hero and the far zoom; the
 // four spirit makers 40 steps apart and the hero's reveal; the gift of 30 balls and the three
 // practice targets, each placed around the hero, the third going straight to step 8.
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,74 @@ TEST_F(IntroDirector, FourSpiritMakersFortyStepsApartThenTheHeroShowsHimself) {
   ASSERT_TRUE(step_until([&] { return stepper() == step::kName; }, 100));
   EXPECT_EQ(now() - first, 240);
   EXPECT_NEAR(hero().image_alpha, 80 * 0.005, 0.01) << "he fades in at his own rate";
+}
+
+// A maker closes in by a tenth of its distance and 10 px a step, passes the hero and speeds
+// away, a tenth faster each step. Left alone that reaches 1e11 px before its fade ends, where its
+// line alone blows up the drawing. It flies the same way while in or near the view, then stops
+// well beyond the view's far edge, and fades and goes as before.
+TEST_F(IntroDirector, TheSpiritMakersFlyPastTheHeroOutOfTheViewAndStopThereUntilTheyFade) {
+  enter_intro();
+  step(1);
+  director().alarm[game::obj_intro::kFirstPrompt] = 1;
+  step(1);
+  game::obj_intro_ready_first& p = *world().first<game::obj_intro_ready_first>();
+  step(20);
+  player().click_room(p.x, p.y + 60);
+  ASSERT_TRUE(step_until([&] { return world().count<game::obj_spiritmaker>() == 1; }, 5));
+  const long first = now();
+  struct Seen {
+    double along = 0, across = 0, farthest = 0;
+    bool stopped = false;
+  };
+  std::map<int, Seen> seen;
+  // The offset from the hero along a maker's way (positive beyond him) and across it.
+  auto offsets = [&](const game::obj_spiritmaker& m) {
+    const double dx = m.x - hero().x, dy = m.y - hero().y;
+    switch (static_cast<int>(m.which)) {
+      case 1: return std::pair{dx, dy};
+      case 2: return std::pair{dy, dx};
+      case 3: return std::pair{-dx, dy};
+      default: return std::pair{-dy, dx};
+    }
+  };
+  double view = 0;
+  while (now() - first < 1000 && (world().exists<game::obj_spiritmaker>() || now() - first < 200)) {
+    std::map<int, std::pair<double, double>> before;
+    for (const game::obj_spiritmaker* m : world().all<game::obj_spiritmaker>()) before[m->id()] = offsets(*m);
+    step(1);
+    const double now_view = std::max(world().view().w, world().view().h);
+    view = std::max(view, now_view);
+    for (const game::obj_spiritmaker* m : world().all<game::obj_spiritmaker>()) {
+      const auto [along, across] = offsets(*m);
+      ASSERT_TRUE(std::isfinite(along) && std::fabs(along) < 3 * std::max(8000.0, view))
+          << "maker " << m->which << " at " << along << " px, " << now() - first << " steps in";
+      Seen& s = seen[m->id()];
+      s.farthest = std::max(s.farthest, along);
+      if (!before.count(m->id())) continue;
+      const auto [was, was_across] = before[m->id()];
+      EXPECT_NEAR(across, was_across, 1e-9) << "it keeps to its line";
+      const double step_px = std::hypot(was, was_across) / 10 + 10;
+      if (along - was < step_px - 1e-6) {
+        // Only far beyond the view's edge, and then it stays.
+        EXPECT_GT(along, now_view) << "maker " << m->which;
+        if (s.stopped) {
+          EXPECT_NEAR(along, was, 1e-9) << "maker " << m->which << " stays where it stopped";
+        }
+        s.stopped = true;
+      } else {
+        EXPECT_FALSE(s.stopped) << "maker " << m->which << " moved on after it stopped";
+        EXPECT_NEAR(along - was, step_px, 1e-6) << "maker " << m->which << " at " << was << " px";
+      }
+    }
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  for (const auto& [id, s] : seen) {
+    EXPECT_TRUE(s.stopped);
+    EXPECT_GT(s.farthest, 8000) << "it flies well out of the view on the far side";
+  }
+  EXPECT_FALSE(world().exists<game::obj_spiritmaker>()) << "faded and removed";
+  EXPECT_LT(now() - first, 120 + 120 + 70) << "120 steps after the fourth, then 67 of fading";
 }
 
 TEST_F(IntroDirector, TheGiftAndThreeTargetsAroundTheHeroThenStraightToStep8) {

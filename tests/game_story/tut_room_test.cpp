@@ -82,11 +82,13 @@ class TutRoom : public encounter_tests::EncounterTest {
 struct HintCase {
   PlatformKind platform;
   std::vector<std::string> lines;
+  std::string hold;  // over a target a spent ball touched, while a ring stands
 };
 void PrintTo(const HintCase& c, std::ostream* os) { *os << engine::platform_name(c.platform); }
 
+// The desktop aims with the left button: the right one blinks.
 const std::vector<std::string> kDesktopLines = {"- WASD to travel", "- hold jump / double jump = higher",
-                                                "- 'right click' to aim/charge", "- release 'right click' to attack"};
+                                                "- 'left click' to aim/charge", "- release 'left click' to attack"};
 const std::vector<std::string> kPhoneLines = {"- TILT to travel", "- yellow jump button on bottom-left",
                                               "- 'double tap' anywhere to aim/charge", "- release 'double tap' to attack"};
 
@@ -112,14 +114,21 @@ TEST_P(TutHints, FourLinesOverTheHeroTopLineFirstWithTheDoorsAndTheTargetsLines)
   const std::vector<std::string> texts = drawn_texts();
   for (const char* t : {game::tut_text::kDoor, game::tut_text::kTarget})
     EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
-  EXPECT_EQ(std::find(texts.begin(), texts.end(), game::tut_text::kHoldAim), texts.end()) << "not before the ring";
+  EXPECT_EQ(drawn(GetParam().hold), nullptr) << "not before the ring";
+  for (const char* wrong : {"- 'right click' to aim/charge", "- release 'right click' to attack"})
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), wrong), texts.end()) << wrong;
+  world().create<obj_chargey_tut>(target()->x, target()->y);
+  target()->hitbutnot = 1;
+  step(1);
+  EXPECT_NE(drawn(GetParam().hold), nullptr) << GetParam().hold;
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, TutHints,
-                         ::testing::Values(HintCase{PlatformKind::WindowsDesktop, kDesktopLines},
-                                           HintCase{PlatformKind::Mac, kDesktopLines},
-                                           HintCase{PlatformKind::IOS, kPhoneLines},
-                                           HintCase{PlatformKind::Android, kPhoneLines}));
+                         ::testing::Values(HintCase{PlatformKind::WindowsDesktop, kDesktopLines, "- hold 'left click'"},
+                                           HintCase{PlatformKind::Mac, kDesktopLines, "- hold 'left click'"},
+                                           HintCase{PlatformKind::WindowsStore, kDesktopLines, "- hold 'left click'"},
+                                           HintCase{PlatformKind::IOS, kPhoneLines, "- hold 'right click'"},
+                                           HintCase{PlatformKind::Android, kPhoneLines, "- hold 'right click'"}));
 
 // ---- the practice target without a director ---------------------------------------------------------------
 
@@ -188,7 +197,7 @@ TEST_F(TutRoom, TheHoldHintShowsWhileARingStandsOnATargetASpentBallTouched) {
   obj_enem_tut& t = *target();
   auto hold_hint_drawn = [&] {
     const std::vector<std::string> texts = drawn_texts();
-    return std::find(texts.begin(), texts.end(), game::tut_text::kHoldAim) != texts.end();
+    return std::find(texts.begin(), texts.end(), game::tut_hints(world()).hold) != texts.end();
   };
   world().create<obj_chargey_tut>(t.x, t.y);
   step(1);

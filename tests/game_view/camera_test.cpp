@@ -130,11 +130,10 @@ struct OpeningCase {
 
 class OpeningShot : public CameraTest, public ::testing::WithParamInterface<OpeningCase> {};
 
-// Rooms join this table as their files arrive; a room not built yet is skipped.
 TEST_P(OpeningShot, TheFocusSitsOnTheRoomsMainObject) {
   const OpeningCase c = GetParam();
   boot();
-  if (!world().rooms().exists(c.room)) GTEST_SKIP() << c.room << " is not built yet";
+  ASSERT_TRUE(world().rooms().exists(c.room)) << c.room << " has no room file";
   enter(c.room, 1);
   const engine::TypeId t = game::type_named(c.object);
   ASSERT_NE(t, engine::kNoType);

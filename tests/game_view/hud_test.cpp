@@ -166,7 +166,7 @@ TEST_F(HudDrawTest, AtNoHealthTheDeathOverlayLeavesOnlyAThirdOfTheRed) {
 
 TEST_F(HudDrawTest, OnVeryTheTimerShowsOnlyOnceTheFirstKeyStartsIt) {
   boot(drawn());
-  if (!world().rooms().exists("rm_1")) GTEST_SKIP() << "rm_1 is not built yet";
+  ASSERT_TRUE(world().rooms().exists("rm_1"));
   enter_drawn("rm_1", 2);
   ASSERT_EQ(ctl().room_timer_on, 1);
   // Yellow pixels where the time is written, top centre.

@@ -50,7 +50,8 @@ void GameFixture::boot(const BootOptions& o) {
   opt.log_to_file = false;
   opt.quiet_log = true;
   runner_ = std::make_unique<engine::Runner>(opt);
-  auto script = std::make_unique<engine::ScriptedInput>();
+  auto script = o.input_file.empty() ? std::make_unique<engine::ScriptedInput>()
+                                     : engine::ScriptedInput::load_file(o.input_file);
   input_ = script.get();
   runner_->set_input_source(std::move(script));
   auto store = std::make_unique<engine::ScriptedStore>();

@@ -23,6 +23,9 @@ struct BootOptions {
   std::string save_ini;
   // The data folder (rooms, sprite and sound tables); empty = the game's own.
   std::string data_dir;
+  // An input script to play (as `--input` does); empty = the test scripts the input itself, and
+  // input() must not be used otherwise.
+  std::string input_file;
 };
 
 // Puts an instance with a body still at a room point (moving down at `vy` px/s, no spin), its

@@ -1,9 +1,9 @@
 #pragma once
-// rm_2_1's crawlers: the arena's crawler group (game/modes/arena/crawler.h) made harder to pin
+// rm_2_1's crawlers: the arena's crawler group (game/encounters/arena_foes/crawler.h) made harder to pin
 // down. A body always makes 4 legs, bursts away from another body that comes within 50 pixels,
 // and chases harder the fewer legs are left in the room; its legs spring after it half as
 // stiffly as the arena's, and a live ball that strikes one is spent and sent home.
-#include "game/modes/arena/crawler.h"
+#include "game/encounters/arena_foes/crawler.h"
 
 namespace game {
 

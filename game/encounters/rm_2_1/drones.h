@@ -1,8 +1,8 @@
 #pragma once
-// rm_2_1's drones: the arena's drone group (game/modes/arena/drones.h) with a later first pick,
+// rm_2_1's drones: the arena's drone group (game/encounters/arena_foes/drones.h) with a later first pick,
 // a longer rest between dashes and a dash thousands of times harder. A live ball that strikes a
 // drone recalls the whole swarm, which in this room means it drops where it is.
-#include "game/modes/arena/drones.h"
+#include "game/encounters/arena_foes/drones.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/core/particles.h"
 #include "game/core/player.h"
 #include "game/core/walls.h"
-#include "game/modes/arena/flak_bomb.h"
+#include "game/encounters/arena_foes/flak_bomb.h"
 
 namespace game {
 

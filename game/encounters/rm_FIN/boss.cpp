@@ -29,7 +29,6 @@ ENGINE_OBJECT(obj_enem9head, engine::Instance);
 // contact is told by the hero's own boxes (a final-room wall is an obj_wall to them).
 ENGINE_COLLISION(PLAYER, obj_wallFIN, &PLAYER::wall_land);
 ENGINE_COLLISION(PLAYER, obj_enem9, &PLAYER::wall_land);
-ENGINE_COLLIDES(obj_enem9head, obj_wall);
 
 namespace {
 
@@ -52,10 +51,12 @@ constexpr double kWingUpGain = 550, kWingDownGain = 250, kWingDownMax = 1000;  /
 constexpr double kWingAlpha = 0.5;
 
 // ---- head ----
-// The head meets only the walls, with a circle that holds its jaw and its releases (150 px below
-// its centre) inside the room; once beaten it meets nothing, so it can sink onto the gate's spot.
-// Its mass is chosen for the two pulls of the ending (100000 and 10000000 newton-seconds a
-// pixel): the first brings it above the gate in about a second, the second glues it to the hero.
+// The head meets nothing: it flies through walls to the hero wherever he stands (a wall circle
+// wedged it against the floor's stubs), kept in its hall by this radius, which holds its jaw and
+// its releases (150 px below its centre) inside the room; once beaten it leaves the hall, so it
+// can sink onto the gate's spot. Its mass is chosen for the two pulls of the ending (100000 and
+// 10000000 newton-seconds a pixel): the first brings it above the gate in about a second, the
+// second glues it to the hero.
 constexpr double kHeadRadiusPx = 190, kHeadDensity = 1470, kHeadDamping = 0.5;
 constexpr double kHeadAlpha = 0.5, kHeadBlinkAlpha = 0.6;
 constexpr double kJawGrow = 10;           // px a step at room speed 60
@@ -271,7 +272,9 @@ void obj_enem9wings::dump_fields(nlohmann::json& out) const {
 // ---- head ---------------------------------------------------------------------------------------
 
 std::optional<engine::BodyDef> obj_enem9head::body_def() const {
-  engine::BodyDef def = engine::BodyDef::of(engine::FixtureDef::circle(kHeadRadiusPx, kHeadDensity, 0, 0));
+  engine::FixtureDef f = engine::FixtureDef::circle(kHeadRadiusPx, kHeadDensity, 0, 0);
+  f.sensor = true;
+  engine::BodyDef def = engine::BodyDef::of(f);
   def.gravity_scale = 0;
   def.linear_damping = kHeadDamping;
   return def;
@@ -312,13 +315,13 @@ void obj_enem9head::on_step() {
     image_alpha = kHeadAlpha;
   }
   if (dead == 0) {
+    stay_in_hall();  // first, so the jaw releases from inside it
     if (mouthopen == 1) jaw_opening();
     else if (mouthopen == 0 && mouthopenamt > 0) jaw_closing();
     hover();
     myhp = boss_eyes_left(w) + kEyesLivingBonus;
     chase();
   } else {
-    if (engine::Body* b = body(); b && !b->is_sensor()) b->set_sensor(true);
     beaten_flight();
   }
   keep_head_upright(body(), kUprightDivisor);
@@ -403,6 +406,41 @@ void obj_enem9head::chase() {
     else if (y > hero->y) vy += kFleeDown;
   }
   b->set_velocity(vx, vy);
+}
+
+void obj_enem9head::stay_in_hall() {
+  engine::World& w = world();
+  engine::Body* b = body();
+  if (!b) return;
+  if (!hall_found_) {
+    hall_found_ = true;
+    // A wall of the room faces the start on each side; with none the room's edge stands in.
+    hall_ = {0, 0, w.room_width(), w.room_height()};
+    w.each<obj_wall>([&](obj_wall& wall) {
+      const engine::Rect r = wall.bbox();
+      if (r.top <= yy && yy <= r.bottom) {
+        if (r.right <= xx) hall_.left = std::max(hall_.left, r.right);
+        if (r.left >= xx) hall_.right = std::min(hall_.right, r.left);
+      }
+      if (r.left <= xx && xx <= r.right) {
+        if (r.bottom <= yy) hall_.top = std::max(hall_.top, r.bottom);
+        if (r.top >= yy) hall_.bottom = std::min(hall_.bottom, r.top);
+      }
+    });
+  }
+  const double x1 = hall_.left + kHeadRadiusPx, x2 = hall_.right - kHeadRadiusPx;
+  const double y1 = hall_.top + kHeadRadiusPx, y2 = hall_.bottom - kHeadRadiusPx;
+  if (x1 > x2 || y1 > y2) return;  // a hall narrower than the head holds nothing
+  const double px = std::clamp(b->x(), x1, x2), py = std::clamp(b->y(), y1, y2);
+  if (px == b->x() && py == b->y()) return;
+  // At a bound the head keeps only the speed that takes it back in.
+  double vx = b->vx(), vy = b->vy();
+  if (px != b->x()) vx = px == x1 ? std::max(vx, 0.0) : std::min(vx, 0.0);
+  if (py != b->y()) vy = py == y1 ? std::max(vy, 0.0) : std::min(vy, 0.0);
+  b->set_position(px, py);
+  b->set_velocity(vx, vy);
+  x = px;
+  y = py;
 }
 
 void obj_enem9head::beaten_flight() {

@@ -102,10 +102,18 @@ class obj_enem9head : public engine::Instance {
   engine::Color eyecol = 0; // the colour the eyes are drawn in
 
  private:
+  // The hall the head fights in: the inner faces of the first wall met going left, right, up and
+  // down from its start (found at its first step, once the room's walls stand). The head meets no
+  // wall, so nothing on the floor (the stubs) can hold it; these bounds keep it in the room.
+  engine::Rect hall_{};
+  bool hall_found_ = false;
+
   void jaw_opening();
   void jaw_closing();
   void hover();
   void chase();
+  // Keeps the fighting head, and its releases under it, inside its hall (see hall_).
+  void stay_in_hall();
   void beaten_flight();
   // The ending's next card (ending.h).
   void win_cinematic();

@@ -12,14 +12,16 @@
 #include "game/core/camfoc.h"
 #include "game/core/control.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/core/rooms_table.h"
 #include "game/core/walls.h"
 #include "game/encounters/enemy.h"
 #include "game/globals.h"
-#include "game/hub/posting.h"
 #include "game/modes/arena/crawler.h"
 #include "game/modes/arena/drones.h"
 #include "game/modes/arena/flak_bomb.h"
+#include "game/modes/arena/shield.h"
+#include "game/save_keys.h"
 
 namespace game {
 
@@ -28,7 +30,6 @@ ENGINE_OBJECT(obj_arena, engine::Instance);
 namespace {
 
 constexpr const char* kArenaBoard = "lb_arena1";
-constexpr const char* kShieldType = "obj_shield";
 // Every third drone of a run is a point.
 constexpr double kDronesPerPoint = 3;
 
@@ -97,10 +98,7 @@ void obj_arena::on_create() {
   spawns = 0;
 
   if (g.rpg_shieldamt > 0) {
-    const engine::TypeId shield = type_named(kShieldType);
-    const PLAYER* hero = w.first<PLAYER>();
-    if (shield == engine::kNoType) engine::log_line("the arena shield is not in the game yet");
-    else if (hero) w.create(shield, hero->x, hero->y);
+    if (const PLAYER* hero = w.first<PLAYER>()) w.create<obj_shield>(hero->x, hero->y);
   }
 }
 
@@ -273,7 +271,7 @@ void obj_arena::arena_end_run() {
   engine::World& w = world();
   Globals& g = G();
   if (totkilled > g.maxarena) {
-    g.maxarena = totkilled;
+    g.maxarena = std::min(totkilled, kMaxScore);
     newhighscore = 1;
     scr_post_score(w, kArenaBoard, g.maxarena);
     if (g.maxarena >= kAchArena100) scr_post_achievement(w, "ach_arena_100");

@@ -10,6 +10,7 @@
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
 #include "game/core/walls.h"
+#include "game/encounters/rm_5/hearts.h"
 #include "game/globals.h"
 #include "game/modes/arena/crawler.h"
 #include "game/modes/arena/drones.h"
@@ -46,8 +47,6 @@ constexpr double kLungerDensity = 0.8, kLungerFriction = 0.3, kLungerRestitution
 constexpr double kLungerDamping = 2;
 constexpr double kStartRotationDeg = 90;
 constexpr double kHeroTouchCut = 3;
-// The room whose fight a lunger may end: its last heart and this lunger's death win it.
-constexpr const char* kHeartType = "obj_5enem";
 
 }  // namespace
 
@@ -198,8 +197,8 @@ void object72::hero_touch(PLAYER&) { gotime /= kHeroTouchCut; }
 
 void object72::on_destroy() {
   engine::World& w = world();
-  const engine::TypeId heart = type_named(kHeartType);
-  if (heart == engine::kNoType || w.count(heart) != 1) return;
+  // In the room whose fight a lunger may end, its last heart and this lunger's death win it.
+  if (w.count<obj_5enem>() != 1) return;
   make_blood(w, x, y, kWinBlood);
   stop_room_music(w, true);
   play_levelwon(w);

@@ -6,6 +6,7 @@
 #include "game/core/control.h"
 #include "game/core/player.h"
 #include "game/core/rooms_table.h"
+#include "game/encounters/rm_8/flak.h"
 #include "game/globals.h"
 #include "game/modes/arena/arena.h"
 
@@ -32,15 +33,8 @@ constexpr double kDegreesPerGo = 2;
 constexpr double kShardSpreadX = 32, kShardLeftX = 16, kShardSpreadY = 64, kShardUpY = 64;
 // The wait between volleys: (30 + random 0..30) x (room speed / 30 - 1) steps.
 constexpr double kVolleyGapBase = 30, kVolleyGapRandom = 30, kVolleyGapRoomSpeedDiv = 30;
-constexpr const char* kShardType = "obj_cannonflac";
-// The hot glow's hue band (red to orange).
-constexpr double kHotHueLow = 0, kHotHueHigh = 22;
 
 }  // namespace
-
-engine::Color bomb_tint(engine::Random& rng) {
-  return engine::make_color_hsv(rng.random_range(kHotHueLow, kHotHueHigh), 255, 255);
-}
 
 // ---- the marker -------------------------------------------------------------------------------
 
@@ -114,16 +108,10 @@ void obj_arena_3_1::on_enemy_alarm(int n) {
 
 void obj_arena_3_1::fire_volley() {
   engine::World& w = world();
-  const engine::TypeId shard = type_named(kShardType);
-  if (shard == engine::kNoType) {
-    static bool told = false;
-    if (!told) engine::log_line("flak shards are not in the game yet: the bomb's volleys throw nothing");
-    told = true;
-  }
-  for (int i = 0; i < kShardsPerVolley && shard != engine::kNoType; ++i) {
+  for (int i = 0; i < kShardsPerVolley; ++i) {
     const double sx = x - kShardLeftX + w.rng().random(kShardSpreadX);
     const double sy = y - kShardUpY + w.rng().random(kShardSpreadY);
-    w.create(shard, sx, sy);
+    w.create<obj_cannonflac>(sx, sy);
   }
   // The burst goes through the one-hit-sound latch, so a sky of bombs does not deafen.
   Globals& g = G();

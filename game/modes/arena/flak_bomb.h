@@ -9,6 +9,7 @@
 
 #include "engine/core/instance.h"
 #include "engine/gfx/color.h"
+#include "game/encounters/arena_foes/flak_bomb.h"
 #include "game/encounters/enemy.h"
 
 namespace game {
@@ -63,8 +64,5 @@ class obj_arena_3_1 : public Enemy {
   void fire_volley();
   long born_step_ = -1;  // the step in which it appeared
 };
-
-// The glow of a bomb about to fire: a random hot red-orange, new at every call.
-engine::Color bomb_tint(engine::Random& rng);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/core/rooms_table.h"
 #include "game/frontend/router.h"
 #include "game/globals.h"
+#include "game/save_keys.h"
 
 namespace game {
 
@@ -18,17 +19,19 @@ ENGINE_OBJECT(obj_rpgchooser, engine::Instance);
 
 namespace {
 
-// What a stat step adds, and the floor a sale stops at.
+// What a stat step adds, the floor a sale stops at, and the saved bound a purchase stops at
+// (beyond it the arena would not stay playable).
 struct StatRule {
   double Globals::*stat;
-  double step, floor;
+  double step, floor, cap;
 };
-constexpr StatRule kBalls{&Globals::rpg_ballamt, 3, 1};
-constexpr StatRule kHealth{&Globals::rpg_hpamt, 2, 1};
-constexpr StatRule kShield{&Globals::rpg_shieldamt, 5, 0};
+constexpr StatRule kBalls{&Globals::rpg_ballamt, 3, 1, kMaxArenaBalls};
+constexpr StatRule kHealth{&Globals::rpg_hpamt, 2, 1, kMaxArenaHealth};
+constexpr StatRule kShield{&Globals::rpg_shieldamt, 5, 0, kMaxArenaShield};
 
 ShopDeal buy_step(Globals& g, const StatRule& r) {
   if (g.rpg_currentarena < g.upgradecost) return ShopDeal::kRefused;
+  if (g.*r.stat + r.step > r.cap || g.upgradecost + 1 > kMaxUpgradeCost) return ShopDeal::kRefused;
   g.*r.stat += r.step;
   g.rpg_currentarena -= g.upgradecost;
   g.upgradecost += 1;

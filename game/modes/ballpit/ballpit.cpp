@@ -12,10 +12,11 @@
 #include "game/core/control.h"
 #include "game/core/particles.h"
 #include "game/core/player.h"
+#include "game/core/posting.h"
 #include "game/core/walls.h"
 #include "game/encounters/enemy.h"
 #include "game/globals.h"
-#include "game/hub/posting.h"
+#include "game/save_keys.h"
 
 namespace game {
 
@@ -293,7 +294,7 @@ void obj_pithoop::ball_touch(obj_ballpitball& ball) {
   Globals& g = G();
   ball.alarm[obj_ballpitball::kRemove] = obj_ballpitball::kScoredSteps;
   ball.dying = obj_ballpitball::kScored;
-  g.ballpitscore += ball.playerislasthit == 1 ? 100 : 1;
+  g.ballpitscore = std::min(g.ballpitscore + (ball.playerislasthit == 1 ? 100 : 1), kMaxScore);
   play_hero_sound(w, "snd_enemhit");
   w.each<obj_ballpit>([](obj_ballpit& pit) { pit.ball_scored(); });
 }

@@ -1,4 +1,4 @@
-#include "game/hub/posting.h"
+#include "game/core/posting.h"
 
 #include <cmath>
 #include <fstream>
