@@ -1,6 +1,14 @@
 // The swarm's cost while the player aims: the playground in slow motion with the whole swarm
 // gathered at the hero, one step at a time. Run: make bench (or ./build/yorva_bench).
+// BM_SwarmResting is the swarm gathered at the hero at the room's own pace (a whole frame,
+// drawing skipped); BM_SwarmBareBox2D steps a plain Box2D world of the same bodies, with the same
+// spring and jitter on each ball and two world steps a game step, so the two figures of one run
+// say what the game pays beyond Box2D.
+#include <map>
 #include <memory>
+#include <random>
+
+#include <box2d/box2d.h>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +29,24 @@ constexpr long kSettleSteps = 300;
 constexpr long kRampSteps = 100;
 
 using bench::headless_options;
+
+// The playground with `balls` balls gathered at the hero, at rest.
+std::unique_ptr<engine::Runner> resting_swarm(int balls, engine::ScriptedInput** input = nullptr) {
+  auto runner = std::make_unique<engine::Runner>(headless_options(false));
+  auto script = std::make_unique<engine::ScriptedInput>();
+  if (input) *input = script.get();
+  runner->set_input_source(std::move(script));
+  game::install(*runner);
+  game::prepare_direct_room(*runner, 1);
+  runner->start("rm_playground");
+  engine::World& w = runner->world();
+  for (long i = 0; i < kSettleSteps; ++i) runner->frame();
+  game::PLAYER* hero = w.first<game::PLAYER>();
+  for (int extra = w.count<game::obj_ball>(); extra < balls; ++extra)
+    w.create<game::obj_ball>(hero->x + w.rng().random_range(-50, 50), hero->y - w.rng().random(50));
+  for (long i = 0; i < kSettleSteps; ++i) runner->frame();
+  return runner;
+}
 
 // The playground with `balls` balls, aiming at full slow motion, the mouse held on the hero.
 void aim_in_playground(benchmark::State& state, bool draw) {
@@ -56,6 +82,100 @@ void aim_in_playground(benchmark::State& state, bool draw) {
 void BM_SwarmAiming(benchmark::State& state) { aim_in_playground(state, false); }
 // With drawing on the off-screen renderer: the aiming swarm draws four sprites a ball.
 void BM_SwarmAimingDrawn(benchmark::State& state) { aim_in_playground(state, true); }
+
+void BM_SwarmResting(benchmark::State& state) {
+  auto runner = resting_swarm(static_cast<int>(state.range(0)));
+  for (auto _ : state) runner->frame();
+  state.counters["balls"] = runner->world().count<game::obj_ball>();
+}
+
+// A copy of the resting playground's bodies in a world of its own: every body with its fixtures,
+// and each type's collisions as bits (a type's category against the types it meets).
+struct BareSwarm {
+  std::unique_ptr<b2World> world;
+  std::vector<b2Body*> balls;
+  b2Body* hero = nullptr;
+};
+
+BareSwarm copy_to_bare_world(engine::World& w) {
+  BareSwarm bare;
+  b2World& from = *w.physics().raw();
+  bare.world = std::make_unique<b2World>(from.GetGravity());
+  engine::Registry& reg = engine::Registry::get();
+  std::map<engine::TypeId, int> bit;
+  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+    auto* owner = reinterpret_cast<engine::Instance*>(b->GetUserData().pointer);
+    if (owner && !bit.count(owner->type())) bit.emplace(owner->type(), static_cast<int>(bit.size()));
+  }
+  if (bit.size() > 16) return bare;  // more types than Box2D has bits: no copy
+  const game::PLAYER* hero = w.first<game::PLAYER>();
+  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+    auto* owner = reinterpret_cast<engine::Instance*>(b->GetUserData().pointer);
+    if (!owner || owner->destroyed() || !b->IsEnabled()) continue;
+    b2BodyDef bd;
+    bd.type = b->GetType();
+    bd.position = b->GetPosition();
+    bd.angle = b->GetAngle();
+    bd.linearVelocity = b->GetLinearVelocity();
+    bd.angularVelocity = b->GetAngularVelocity();
+    bd.linearDamping = b->GetLinearDamping();
+    bd.angularDamping = b->GetAngularDamping();
+    bd.gravityScale = b->GetGravityScale();
+    bd.bullet = b->IsBullet();
+    bd.fixedRotation = b->IsFixedRotation();
+    bd.awake = b->IsAwake();
+    b2Body* copy = bare.world->CreateBody(&bd);
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16>(1u << bit[owner->type()]);
+    filter.maskBits = 0;
+    for (auto& [type, i] : bit)
+      if (reg.types_collide(owner->type(), type)) filter.maskBits |= static_cast<uint16>(1u << i);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = filter;
+      copy->CreateFixture(&fd);
+    }
+    if (owner->is<game::obj_ball>()) bare.balls.push_back(copy);
+    if (owner == hero) bare.hero = copy;
+  }
+  return bare;
+}
+
+void BM_SwarmBareBox2D(benchmark::State& state) {
+  auto runner = resting_swarm(static_cast<int>(state.range(0)));
+  BareSwarm bare = copy_to_bare_world(runner->world());
+  if (!bare.hero) {
+    state.SkipWithError("no copy of the playground's bodies");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  // The ball's own numbers: velocity change per metre to the hero per step, jitter newtons.
+  constexpr float kSpring = 2, kJitter = 500;
+  constexpr float kWorldStep = 1.0f / 120;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (auto _ : state) {
+    const b2Vec2 h = bare.hero->GetPosition();
+    for (b2Body* b : bare.balls) {
+      const float r = unit(rng);
+      const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+      b->SetLinearVelocity(b2Vec2(v.x - kSpring * (p.x - h.x), v.y - kSpring * (p.y - h.y)));
+      b->ApplyForceToCenter(b2Vec2((r - 0.5f) * kJitter, (r - 0.5f) * kJitter), true);
+    }
+    for (int i = 0; i < 2; ++i) bare.world->Step(kWorldStep, 8, 3);
+  }
+  state.counters["balls"] = static_cast<double>(bare.balls.size());
+}
+
+// The resting swarm beside bare Box2D: the okay swarm, many times any room's, and a thousand.
+BENCHMARK(BM_SwarmResting)->Arg(24)->Arg(180)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmBareBox2D)->Arg(24)->Arg(180)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // 24 is the okay swarm; 180 many times any room's.
 BENCHMARK(BM_SwarmAiming)->Arg(24)->Arg(180)->Unit(benchmark::kMillisecond);

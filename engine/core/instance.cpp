@@ -10,6 +10,16 @@ namespace engine {
 
 Instance::~Instance() = default;
 
+void Alarms::note() {
+  if (owner_->alarm_listed_ || !owner_->world_) return;
+  owner_->world_->note_alarms(*owner_);
+}
+
+void Depth::set(int d) {
+  v_ = d;
+  if (owner_->world_ && owner_->created_) owner_->world_->note_depth(*owner_);
+}
+
 const std::string& Instance::type_name() const { return Registry::get().info(type_).name; }
 
 

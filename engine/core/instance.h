@@ -20,6 +20,47 @@ struct AsyncEvent;
 inline constexpr int kAlarmCount = 12;
 inline constexpr double kAlarmOff = -1;
 
+class Instance;
+
+// An instance's alarms, read and written as an array. A write (any access that could write)
+// tells the World, so that the alarm pass visits only the instances that may have one running.
+class Alarms {
+ public:
+  explicit Alarms(Instance* owner) : owner_(owner) { v_.fill(kAlarmOff); }
+  double& operator[](size_t n) {
+    note();
+    return v_[n];
+  }
+  double operator[](size_t n) const { return v_[n]; }
+  static constexpr size_t size() { return kAlarmCount; }
+
+ private:
+  friend class World;
+  void note();
+  std::array<double, kAlarmCount> v_;
+  Instance* owner_;
+};
+
+// The draw depth, an int to the game; a change tells the World, which keeps its draw order
+// sorted instead of sorting every frame.
+class Depth {
+ public:
+  explicit Depth(Instance* owner) : owner_(owner) {}
+  operator int() const { return v_; }
+  Depth& operator=(int d) {
+    if (d != v_) set(d);
+    return *this;
+  }
+  Depth& operator=(const Depth& o) { return *this = o.v_; }
+  Depth& operator+=(int d) { return *this = v_ + d; }
+  Depth& operator-=(int d) { return *this = v_ - d; }
+
+ private:
+  void set(int d);
+  int v_ = 0;
+  Instance* owner_;
+};
+
 // Axis-aligned box in room pixels.
 struct Rect {
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -55,6 +96,11 @@ class Instance {
   // Called every frame in room space, by depth (a lower depth draws on top). The default draws
   // the instance's sprite with its image_* fields.
   virtual void on_draw();
+  // True when this type's on_draw only draws, keeping nothing from frame to frame, and draws
+  // within the sprite's turned extent around (x, y) or the bbox, grown by two display pixels:
+  // a still instance of it (a static body that nothing moves) wholly outside the view is then
+  // not called. Instance's own on_draw is such a handler whatever this answers.
+  virtual bool draws_only() const { return false; }
   // Called every frame after the room is drawn, in display pixels (the HUD and menus).
   virtual void on_draw_overlay() {}
   // Numbered operations that other instances call (perform_user_event), n = 0..15.
@@ -104,9 +150,7 @@ class Instance {
   // fractional count rounds up), so 1 fires on the next step and 2.5 on the third. Off is -1.
   // Alarms count down in order 0..11 within a step, so an alarm handler that sets a later alarm
   // of its own instance sees that one counted once already in the same step.
-  std::array<double, kAlarmCount> alarm{kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff,
-                                         kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff,
-                                         kAlarmOff, kAlarmOff, kAlarmOff, kAlarmOff};
+  Alarms alarm{this};
 
   // ---- position, motion and look --------------------------------------------------------------
   // For an instance with a body, x and y follow the body after every physics step; move the
@@ -134,7 +178,7 @@ class Instance {
   double image_angle = 0;  // degrees counter-clockwise
   double image_alpha = 1;
   unsigned image_blend = 0xFFFFFF;  // packed blue-green-red
-  int depth = 0;
+  Depth depth{this};
   bool visible = true;
   double sprite_width() const;   // the sprite's width at image_xscale (0 without a sprite)
   double sprite_height() const;  // the sprite's height at image_yscale
@@ -145,11 +189,20 @@ class Instance {
 
  private:
   friend class World;
+  friend class Alarms;
+  friend class Depth;
   World* world_ = nullptr;
   int id_ = 0;
   TypeId type_ = kNoType;
   bool destroyed_ = false;
   bool created_ = false;
+  bool alarm_listed_ = false;  // in the World's alarm list (or waiting to join it)
+  int sync_left_ = 0;          // a static body's syncs still to run before it is left alone
+  int order_depth_ = 0;        // the depth that its place in the draw order was found at
+  bool unbodied_ = false;      // region queries test it one by one
+  bool drawn_by_region_ = false;  // still and out of the draw order: drawn when in the view
+  bool anim_idle_ = false;        // still, and the frame advance leaves its image as it is
+  Rect cull_box_;                 // where a still instance draws
   std::unique_ptr<Body> body_;
 };
 

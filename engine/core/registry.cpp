@@ -7,7 +7,7 @@
 namespace engine {
 
 void Registry::add_type(const std::string& name, std::type_index cpp, std::type_index parent,
-                        std::function<std::unique_ptr<Instance>()> factory) {
+                        std::function<std::unique_ptr<Instance>()> factory, unsigned handlers) {
   if (by_name_.count(name)) throw std::logic_error("object type registered twice: " + name);
   TypeInfo info;
   info.name = name;
@@ -15,6 +15,7 @@ void Registry::add_type(const std::string& name, std::type_index cpp, std::type_
   info.cpp_type = cpp;
   info.cpp_parent = parent;
   info.factory = std::move(factory);
+  info.handlers = handlers;
   by_name_[name] = info.id;
   by_cpp_.emplace(cpp, info.id);
   types_.push_back(std::move(info));

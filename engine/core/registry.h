@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,20 @@ inline constexpr TypeId kNoType = -1;
 
 using CollisionHandler = std::function<void(Instance& self, Instance& other)>;
 
+// Which per-step handlers a type answers (overrides, itself or through a parent type): the
+// World's step passes visit only the instances whose type answers them.
+enum HandlerBits : unsigned {
+  kHandlesAlarm = 1u << 0,
+  kHandlesKeys = 1u << 1,
+  kHandlesPointer = 1u << 2,
+  kHandlesStep = 1u << 3,
+  kHandlesEndStep = 1u << 4,
+  kHandlesAll = 0x1Fu,
+  // Not passes: the type draws with Instance's own on_draw, and answers the overlay.
+  kDrawsDefault = 1u << 5,
+  kHandlesOverlay = 1u << 6,
+};
+
 struct TypeInfo {
   std::string name;
   TypeId id = kNoType;
@@ -27,6 +42,7 @@ struct TypeInfo {
   std::type_index cpp_parent = typeid(void);
   std::function<std::unique_ptr<Instance>()> factory;
   std::vector<TypeId> ancestry;  // self first, then parent, grandparent, ...
+  unsigned handlers = kHandlesAll | kHandlesOverlay;  // HandlerBits
 };
 
 class Registry {
@@ -38,7 +54,7 @@ class Registry {
 
   // Called by the registration macros at static-initialisation time.
   void add_type(const std::string& name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory);
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay);
   void add_collision(std::type_index self, std::type_index other, CollisionHandler handler);
 
   // Resolves parents and builds the collision tables. Called once by the runner at boot (and
@@ -92,10 +108,24 @@ class Registry {
 };
 
 namespace detail {
+// The handlers that T overrides: a member named through T that Instance declared last is
+// Instance's own (empty) handler.
+template <class T, class Base>
+constexpr unsigned handler_bits() {
+  unsigned bits = 0;
+  if (!std::is_same_v<decltype(&T::on_alarm), void (Base::*)(int)>) bits |= kHandlesAlarm;
+  if (!std::is_same_v<decltype(&T::on_key_events), void (Base::*)()>) bits |= kHandlesKeys;
+  if (!std::is_same_v<decltype(&T::on_pointer_events), void (Base::*)()>) bits |= kHandlesPointer;
+  if (!std::is_same_v<decltype(&T::on_step), void (Base::*)()>) bits |= kHandlesStep;
+  if (!std::is_same_v<decltype(&T::on_end_step), void (Base::*)()>) bits |= kHandlesEndStep;
+  if (std::is_same_v<decltype(&T::on_draw), void (Base::*)()>) bits |= kDrawsDefault;
+  if (!std::is_same_v<decltype(&T::on_draw_overlay), void (Base::*)()>) bits |= kHandlesOverlay;
+  return bits;
+}
 struct TypeRegistrar {
   TypeRegistrar(const char* name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory) {
-    Registry::get().add_type(name, cpp, parent, std::move(factory));
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay) {
+    Registry::get().add_type(name, cpp, parent, std::move(factory), handlers);
   }
 };
 struct CollisionRegistrar {
@@ -112,9 +142,10 @@ struct CollisionRegistrar {
 
 // ENGINE_OBJECT(obj_wall, obj_parent_phys): registers obj_wall under the name "obj_wall".
 // Use engine::Instance as the parent of a root type. Put it in the type's .cpp file.
-#define ENGINE_OBJECT(T, Parent)                                                        \
-  static ::engine::detail::TypeRegistrar ENGINE_CONCAT(engine_type_registrar_, T){      \
-      #T, typeid(T), typeid(Parent), [] { return std::unique_ptr<::engine::Instance>(new T()); }}
+#define ENGINE_OBJECT(T, Parent)                                                             \
+  static ::engine::detail::TypeRegistrar ENGINE_CONCAT(engine_type_registrar_, T){           \
+      #T, typeid(T), typeid(Parent), [] { return std::unique_ptr<::engine::Instance>(new T()); }, \
+      ::engine::detail::handler_bits<T, ::engine::Instance>()}
 
 // ENGINE_COLLISION(PLAYER, obj_wall, &PLAYER::wall_land): PLAYER::wall_land(obj_wall&) runs every
 // step while a PLAYER touches an obj_wall (or a child of it).

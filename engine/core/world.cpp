@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/box2d.h>
+
 #include "engine/audio/audio.h"
 #include "engine/gfx/sprites.h"
 #include "engine/platform/log.h"
@@ -54,6 +56,7 @@ Instance* World::make(TypeId type, double x, double y, const PlacedInstance* pla
   instances_.push_back(std::move(owned));
   ++changes_;
   in->created_ = true;
+  index(*in);
   in->on_create();
   return in;
 }
@@ -70,6 +73,140 @@ void World::apply_placed(Instance& in, const PlacedInstance& p) {
   }
 }
 
+// ---- the lists the frame walks ---------------------------------------------------------------
+
+namespace {
+enum Pass { kKeyPass = 0, kPointerPass = 1, kStepPass = 2, kEndStepPass = 3 };
+constexpr unsigned kPassBits[4] = {kHandlesKeys, kHandlesPointer, kHandlesStep, kHandlesEndStep};
+
+bool draws_before(int depth_a, int id_a, int depth_b, int id_b) {
+  return depth_a != depth_b ? depth_a > depth_b : id_a < id_b;
+}
+
+// Takes the instances of `gone` (creation order) out of `list` (creation order), moving only the
+// entries after the first one gone.
+template <class T, class Get>
+void remove_gone(std::vector<T>& list, const std::vector<Instance*>& gone, Get get) {
+  if (gone.empty() || list.empty()) return;
+  auto first = std::lower_bound(list.begin(), list.end(), gone.front()->id(),
+                                [&](const T& e, int id) { return get(e)->id() < id; });
+  size_t g = 0, out = static_cast<size_t>(first - list.begin());
+  for (size_t i = out; i < list.size(); ++i) {
+    Instance* in = get(list[i]);
+    while (g < gone.size() && gone[g]->id() < in->id()) ++g;
+    if (g < gone.size() && gone[g] == in) continue;
+    if (out != i) list[out] = std::move(list[i]);
+    ++out;
+  }
+  list.resize(out);
+}
+}  // namespace
+
+void World::index(Instance& in) {
+  const TypeInfo& info = Registry::get().info(in.type_);
+  if (by_type_.size() < static_cast<size_t>(Registry::get().type_count())) {
+    by_type_.resize(static_cast<size_t>(Registry::get().type_count()));
+    unbodied_by_type_.resize(by_type_.size());
+  }
+  // A type that gives its own box answers for it: the broad phase holds only its body's box.
+  in.unbodied_ = !in.body_;
+  if (in.body_) {
+    const Rect own = in.bbox(), body = in.Instance::bbox();
+    in.unbodied_ = own.left != body.left || own.top != body.top || own.right != body.right || own.bottom != body.bottom;
+  }
+  all_.push_back(&in);
+  for (TypeId t : info.ancestry) {
+    by_type_[static_cast<size_t>(t)].push_back(&in);
+    if (in.unbodied_) unbodied_by_type_[static_cast<size_t>(t)].push_back(&in);
+  }
+  if (in.unbodied_) unbodied_.push_back(&in);
+  for (int p = 0; p < 4; ++p)
+    if (info.handlers & kPassBits[p]) passes_[static_cast<size_t>(p)].push_back(&in);
+  // A static body with no handler of its own is synced until its place reads back from the
+  // world, then left alone until it is placed again.
+  const bool still = in.body_ && in.body_->raw()->GetType() == b2_staticBody && !(info.handlers & kHandlesAll);
+  in.sync_left_ = still ? 2 : -1;
+  moving_.push_back(&in);
+  in.drawn_by_region_ = false;
+  in.anim_idle_ = false;
+  animated_.push_back(&in);
+  in.order_depth_ = in.depth;
+  const DrawEntry e{in.depth, in.id_, &in};
+  auto at = std::upper_bound(draw_order_.begin(), draw_order_.end(), e, [](const DrawEntry& a, const DrawEntry& b) {
+    return draws_before(a.depth, a.id, b.depth, b.id);
+  });
+  draw_order_.insert(at, e);
+  if (std::any_of(in.alarm.v_.begin(), in.alarm.v_.end(), [](double a) { return a > 0; })) note_alarms(in);
+}
+
+void World::note_alarms(Instance& in) {
+  if (in.alarm_listed_ || in.destroyed_) return;
+  in.alarm_listed_ = true;
+  alarm_noted_.push_back(&in);
+}
+
+void World::note_depth(Instance& in) {
+  // One drawn by region is placed by its depth as it is at each frame.
+  if (in.destroyed_ || in.drawn_by_region_ || in.order_depth_ == in.depth) return;
+  auto cmp = [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); };
+  const DrawEntry old{in.order_depth_, in.id_, &in};
+  auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), old, cmp);
+  if (at == draw_order_.end() || at->in != &in) return;  // not in the order yet
+  draw_order_.erase(at);
+  const DrawEntry now{in.depth, in.id_, &in};
+  draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), now, cmp), now);
+  in.order_depth_ = in.depth;
+}
+
+void World::unindex(const std::vector<Instance*>& gone) {
+  if (gone.empty()) return;
+  auto same = [](Instance* in) { return in; };
+  std::vector<TypeId> touched;
+  for (Instance* in : gone)
+    for (TypeId t : Registry::get().info(in->type_).ancestry) touched.push_back(t);
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  for (TypeId t : touched) {
+    remove_gone(by_type_[static_cast<size_t>(t)], gone, same);
+    remove_gone(unbodied_by_type_[static_cast<size_t>(t)], gone, same);
+  }
+  remove_gone(all_, gone, same);
+  remove_gone(unbodied_, gone, same);
+  for (auto& p : passes_) remove_gone(p, gone, same);
+  remove_gone(alarm_list_, gone, same);
+  animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [](Instance* in) { return in->destroyed_; }),
+                  animated_.end());
+  alarm_noted_.erase(std::remove_if(alarm_noted_.begin(), alarm_noted_.end(), [](Instance* in) { return in->destroyed_; }),
+                     alarm_noted_.end());
+  moving_.erase(std::remove_if(moving_.begin(), moving_.end(), [](Instance* in) { return in->destroyed_; }), moving_.end());
+  for (Instance* in : gone) {
+    const DrawEntry e{in->order_depth_, in->id_, in};
+    auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), e, [](const DrawEntry& a, const DrawEntry& b) {
+      return draws_before(a.depth, a.id, b.depth, b.id);
+    });
+    if (at != draw_order_.end() && at->in == in) draw_order_.erase(at);
+  }
+}
+
+void World::reindex() {
+  for (auto& l : by_type_) l.clear();
+  for (auto& l : unbodied_by_type_) l.clear();
+  all_.clear();
+  unbodied_.clear();
+  for (auto& p : passes_) p.clear();
+  alarm_list_.clear();
+  alarm_noted_.clear();
+  moving_.clear();
+  animated_.clear();
+  cull_reach_ = 0;
+  draw_order_.clear();
+  doomed_.clear();
+  for (auto& in : instances_) {
+    in->alarm_listed_ = false;
+    if (!in->destroyed_) index(*in);
+  }
+}
+
 Instance* World::create(TypeId type, double x, double y) { return make(type, x, y, nullptr); }
 
 void World::destroy(Instance& in) {
@@ -78,14 +215,17 @@ void World::destroy(Instance& in) {
   in.destroyed_ = true;
   ++changes_;
   any_destroyed_ = true;
+  doomed_.push_back(&in);
   // Out of the physics world at once: no more contacts for a body that is gone.
   if (in.body_) in.body_->raw_disable();
 }
 
 Instance* World::find(int id) const {
-  for (auto& in : instances_)
-    if (in->id_ == id) return in->destroyed_ ? nullptr : in.get();
-  return nullptr;
+  // Ids grow with creation, and the list keeps creation order.
+  auto it = std::lower_bound(instances_.begin(), instances_.end(), id,
+                             [](const std::unique_ptr<Instance>& in, int want) { return in->id_ < want; });
+  if (it == instances_.end() || (*it)->id_ != id) return nullptr;
+  return (*it)->destroyed_ ? nullptr : it->get();
 }
 
 bool World::matches(const Instance& in, TypeId type, const Instance* notme) const {
@@ -100,9 +240,9 @@ Instance* World::first(TypeId type) const {
     if (kept->at == changes_) return kept->in;
   }
   Instance* found = nullptr;
-  for (auto& in : instances_)
-    if (matches(*in, type, nullptr)) {
-      found = in.get();
+  for (Instance* in : of_type(type))
+    if (!in->destroyed_) {
+      found = in;
       break;
     }
   if (kept) *kept = FirstAnswer{changes_, found};
@@ -111,17 +251,32 @@ Instance* World::first(TypeId type) const {
 
 int World::count(TypeId type) const {
   int n = 0;
-  for (auto& in : instances_)
-    if (matches(*in, type, nullptr)) ++n;
+  for (Instance* in : of_type(type))
+    if (!in->destroyed_) ++n;
   return n;
+}
+
+const std::vector<Instance*>& World::of_type(TypeId type) const {
+  static const std::vector<Instance*> none;
+  if (type == kNoType) return all_;
+  if (type < 0 || static_cast<size_t>(type) >= by_type_.size()) return none;
+  return by_type_[static_cast<size_t>(type)];
 }
 
 Instance* World::nth_nearest(TypeId type, double px, double py, int n, const Instance* exclude) const {
   if (n < 1) return nullptr;
+  // By position, which object code may set at any time: the instances of the type are measured
+  // where they stand now. Equal distances keep creation order.
   std::vector<std::pair<double, Instance*>> found;
-  for (auto& in : instances_)
-    if (matches(*in, type, exclude)) found.emplace_back(point_distance(px, py, in->x, in->y), in.get());
+  for (Instance* in : of_type(type))
+    if (matches(*in, type, exclude)) found.emplace_back(point_distance(px, py, in->x, in->y), in);
   if (static_cast<int>(found.size()) < n) return nullptr;
+  if (n == 1) {
+    size_t best = 0;
+    for (size_t i = 1; i < found.size(); ++i)
+      if (found[i].first < found[best].first) best = i;
+    return found[best].second;
+  }
   std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
   return found[n - 1].second;
 }
@@ -151,56 +306,70 @@ bool line_hits_rect(double x1, double y1, double x2, double y2, const Rect& b) {
 }
 }  // namespace
 
-Instance* World::collision_point(TypeId type, double px, double py, bool precise, const Instance* notme) const {
-  for (auto& in : instances_) {
-    if (!matches(*in, type, notme)) continue;
-    if (precise && in->body_) {
-      if (in->body_->contains_point(px, py)) return in.get();
-    } else if (in->bbox().contains(px, py)) {
-      return in.get();
-    }
+template <class Test>
+Instance* World::first_in_region(TypeId type, const Instance* notme, double l, double t, double r, double b,
+                                 Test&& test) const {
+  // The first in creation order: the lowest id among those that pass, as ids grow with creation.
+  Instance* best = nullptr;
+  auto consider = [&](Instance* in) {
+    if ((!best || in->id_ < best->id_) && matches(*in, type, notme) && test(*in)) best = in;
+  };
+  const bool finite = std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b);
+  if (!finite || !physics_) {
+    // A region at no finite place: every instance of the type is tested as it stands.
+    for (Instance* in : of_type(type))
+      if (matches(*in, type, notme) && test(*in)) return in;
+    return nullptr;
   }
-  return nullptr;
+  region_scratch_.clear();
+  physics_->query_box(l, t, r, b, region_scratch_);
+  for (Instance* in : region_scratch_)
+    if (!in->unbodied_) consider(in);
+  for (Instance* in : physics_->hollow()) consider(in);
+  const std::vector<Instance*>* loose = &unbodied_;
+  if (type != kNoType) {
+    if (type < 0 || static_cast<size_t>(type) >= unbodied_by_type_.size()) return best;
+    loose = &unbodied_by_type_[static_cast<size_t>(type)];
+  }
+  for (Instance* in : *loose) {
+    if (best && in->id_ > best->id_) break;  // creation order: none later can win
+    if (matches(*in, type, notme) && test(*in)) return in;
+  }
+  return best;
+}
+
+Instance* World::collision_point(TypeId type, double px, double py, bool precise, const Instance* notme) const {
+  return first_in_region(type, notme, px, py, px, py, [&](Instance& in) {
+    if (precise && in.body_) return in.body_->contains_point(px, py);
+    return in.bbox().contains(px, py);
+  });
 }
 
 Instance* World::collision_circle(TypeId type, double cx, double cy, double r, bool precise,
                                   const Instance* notme) const {
-  for (auto& in : instances_) {
-    if (!matches(*in, type, notme)) continue;
-    if (precise && in->body_) {
-      if (in->body_->touches_circle(cx, cy, r)) return in.get();
-    } else if (circle_hits_rect(cx, cy, r, in->bbox())) {
-      return in.get();
-    }
-  }
-  return nullptr;
+  const double reach = std::fabs(r);
+  return first_in_region(type, notme, cx - reach, cy - reach, cx + reach, cy + reach, [&](Instance& in) {
+    if (precise && in.body_) return in.body_->touches_circle(cx, cy, r);
+    return circle_hits_rect(cx, cy, r, in.bbox());
+  });
 }
 
 Instance* World::collision_rectangle(TypeId type, double x1, double y1, double x2, double y2, bool precise,
                                      const Instance* notme) const {
   const Rect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  for (auto& in : instances_) {
-    if (!matches(*in, type, notme)) continue;
-    if (precise && in->body_) {
-      if (in->body_->touches_rect(x1, y1, x2, y2)) return in.get();
-    } else if (box.overlaps(in->bbox())) {
-      return in.get();
-    }
-  }
-  return nullptr;
+  return first_in_region(type, notme, box.left, box.top, box.right, box.bottom, [&](Instance& in) {
+    if (precise && in.body_) return in.body_->touches_rect(x1, y1, x2, y2);
+    return box.overlaps(in.bbox());
+  });
 }
 
 Instance* World::collision_line(TypeId type, double x1, double y1, double x2, double y2, bool precise,
                                 const Instance* notme) const {
-  for (auto& in : instances_) {
-    if (!matches(*in, type, notme)) continue;
-    if (precise && in->body_) {
-      if (in->body_->touches_line(x1, y1, x2, y2)) return in.get();
-    } else if (line_hits_rect(x1, y1, x2, y2, in->bbox())) {
-      return in.get();
-    }
-  }
-  return nullptr;
+  return first_in_region(type, notme, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                         [&](Instance& in) {
+                           if (precise && in.body_) return in.body_->touches_line(x1, y1, x2, y2);
+                           return line_hits_rect(x1, y1, x2, y2, in.bbox());
+                         });
 }
 
 void World::perform_user_event(Instance& target, int n) {
@@ -223,16 +392,10 @@ bool World::potential_step(Instance& who, double tx, double ty, double step, Typ
   const Rect here = who.bbox();
   auto free_at = [&](double nx, double ny) {
     const Rect r{here.left + nx - who.x, here.top + ny - who.y, here.right + nx - who.x, here.bottom + ny - who.y};
-    for (auto& in : instances_) {
-      if (in.get() == &who || in->destroyed_) continue;
-      if (obstacle == kNoType) {
-        if (!in->body_ || in->body_->is_sensor()) continue;
-      } else if (!in->is_a(obstacle)) {
-        continue;
-      }
-      if (r.overlaps(in->bbox())) return false;
-    }
-    return true;
+    return !first_in_region(obstacle, &who, r.left, r.top, r.right, r.bottom, [&](Instance& in) {
+      if (obstacle == kNoType && (!in.body_ || in.body_->is_sensor())) return false;
+      return r.overlaps(in.bbox());
+    });
   };
   // Head for the goal; when blocked, turn away from it 10 degrees at a time, looking three steps
   // ahead, first all the way round on the side that worked last, then on the other: so an
@@ -293,6 +456,7 @@ void World::enter_room(const std::string& name, bool first) {
   }
   backgrounds_ = room_.layers;
   background_color = room_.background;
+  reindex();  // the persistent instances, without their bodies
   for (const PlacedInstance& p : room_.instances) {
     const TypeInfo* info = Registry::get().find(p.type);
     make(info->id, p.x, p.y, &p);
@@ -324,6 +488,7 @@ void World::leave_room() {
   }
   instances_ = std::move(kept);
   ++changes_;
+  reindex();
   physics_.reset();
 }
 
@@ -356,8 +521,71 @@ void World::do_pending_room_change() {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
+// A still instance (a static body with no handler of its own, settled where the world holds it)
+// leaves the frame's image advance when the advance would leave its image as it is, and leaves
+// the draw order for the view's region query when its type's drawing allows that.
+void World::settle(Instance& in) {
+  const Sprites* table = services_.sprites;
+  const bool has_sprite = in.sprite_index >= 0 && table && in.sprite_index < table->count();
+  const SpriteInfo* s = has_sprite ? &table->info(in.sprite_index) : nullptr;
+  if (in.sprite_index < 0 || in.image_speed == 0 ||
+      (s && s->frames == 1 && in.image_index == 0 && in.image_speed == std::floor(in.image_speed)))
+    in.anim_idle_ = true;
+  const unsigned handlers = Registry::get().info(in.type_).handlers;
+  if (in.unbodied_ || (handlers & kHandlesOverlay) || !((handlers & kDrawsDefault) || in.draws_only())) return;
+  const Rect body = in.bbox();
+  Rect cull = body;
+  if (s) {
+    // The sprite turned any way about its origin, at the instance's scale.
+    const double sx = std::fabs(in.image_xscale), sy = std::fabs(in.image_yscale);
+    const double dx = std::max(s->origin_x, s->width - s->origin_x) * sx;
+    const double dy = std::max(s->origin_y, s->height - s->origin_y) * sy;
+    const double reach = std::hypot(dx, dy);
+    cull = {std::min(cull.left, in.x - reach), std::min(cull.top, in.y - reach), std::max(cull.right, in.x + reach),
+            std::max(cull.bottom, in.y + reach)};
+  }
+  if (!std::isfinite(cull.left) || !std::isfinite(cull.top) || !std::isfinite(cull.right) || !std::isfinite(cull.bottom))
+    return;
+  in.cull_box_ = cull;
+  cull_reach_ = std::max({cull_reach_, body.left - cull.left, cull.right - body.right, body.top - cull.top,
+                          cull.bottom - body.bottom});
+  // Out of the draw order at the end of the sync, all that settled at once.
+  in.drawn_by_region_ = true;
+  settled_draw_ = true;
+}
+
+void World::unsettle(Instance& in) {
+  if (in.anim_idle_) {
+    in.anim_idle_ = false;
+    animated_.push_back(&in);
+  }
+  if (in.drawn_by_region_) {
+    in.drawn_by_region_ = false;
+    in.order_depth_ = in.depth;
+    const DrawEntry e{in.depth, in.id_, &in};
+    draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), e,
+                                        [](const DrawEntry& a, const DrawEntry& b) {
+                                          return draws_before(a.depth, a.id, b.depth, b.id);
+                                        }),
+                       e);
+  }
+}
+
 void World::sync_bodies() {
-  for (auto& in : instances_) {
+  if (physics_) {
+    for (Instance* in : physics_->placed_statics())
+      if (!in->destroyed_ && in->sync_left_ == 0) {
+        unsettle(*in);
+        in->sync_left_ = 2;
+        moving_.push_back(in);
+      } else if (in->sync_left_ > 0) {
+        in->sync_left_ = 2;
+      }
+    physics_->placed_statics().clear();
+  }
+  size_t keep = 0;
+  for (size_t i = 0; i < moving_.size(); ++i) {
+    Instance* in = moving_[i];
     if (in->destroyed_) continue;
     in->xprevious = in->x;
     in->yprevious = in->y;
@@ -365,6 +593,11 @@ void World::sync_bodies() {
       in->x = in->body_->x();
       in->y = in->body_->y();
       in->image_angle = -in->body_->rotation();
+      // A settled static body reads back the same place every step: it leaves the list.
+      if (in->sync_left_ > 0 && --in->sync_left_ == 0) {
+        settle(*in);
+        continue;
+      }
     } else {
       if (in->friction != 0) {
         const double s = in->speed();
@@ -380,15 +613,21 @@ void World::sync_bodies() {
       in->x += in->hspeed;
       in->y += in->vspeed;
     }
+    moving_[keep++] = in;
+  }
+  moving_.resize(keep);
+  if (settled_draw_) {
+    settled_draw_ = false;
+    draw_order_.erase(std::remove_if(draw_order_.begin(), draw_order_.end(),
+                                     [](const DrawEntry& e) { return e.in->drawn_by_region_; }),
+                      draw_order_.end());
   }
 }
 
 void World::run_collisions() {
   if (!physics_) return;
-  std::vector<Contact> contacts = physics_->contacts();  // copied: handlers may change the world
-  std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& p, const Contact& q) {
-    return p.a->id() != q.a->id() ? p.a->id() < q.a->id() : p.b->id() < q.b->id();
-  });
+  // Copied: handlers may change the world. The physics world gives them sorted by the pair's ids.
+  std::vector<Contact> contacts = physics_->contacts();
   Registry& reg = Registry::get();
   for (const Contact& c : contacts) {
     if (!c.a->destroyed_) {
@@ -409,49 +648,94 @@ void World::run_collisions() {
 void World::sweep_destroyed() {
   if (!any_destroyed_) return;
   any_destroyed_ = false;
-  for (auto& in : instances_)
-    if (in->destroyed_) in->body_.reset();
-  instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                  [](const std::unique_ptr<Instance>& in) { return in->destroyed_; }),
-                   instances_.end());
+  std::sort(doomed_.begin(), doomed_.end(), [](Instance* p, Instance* q) { return p->id_ < q->id_; });
+  unindex(doomed_);
+  for (Instance* in : doomed_) in->body_.reset();
+  remove_gone(instances_, doomed_, [](const std::unique_ptr<Instance>& in) { return in.get(); });
+  doomed_.clear();
   ++changes_;
+}
+
+void World::run_alarms() {
+  // Alarms: a count above 0 falls by one a step and fires when it reaches 0 or below, so a
+  // fractional count fires on the step that takes it to or past 0 (2.5 fires on the third step).
+  // Only instances that may have one running are visited, in creation order; one whose alarm a
+  // handler sets during the pass is visited in it when it comes later in that order.
+  auto by_id = [](Instance* p, Instance* q) { return p->id_ < q->id_; };
+  std::vector<Instance*> list = std::move(alarm_list_);
+  alarm_list_.clear();
+  auto take_noted = [&](int after_id) {
+    if (alarm_noted_.empty()) return;
+    std::sort(alarm_noted_.begin(), alarm_noted_.end(), by_id);
+    for (Instance* in : alarm_noted_) {
+      if (in->id_ > after_id) list.insert(std::upper_bound(list.begin(), list.end(), in, by_id), in);
+      else alarm_list_.push_back(in);
+    }
+    alarm_noted_.clear();
+  };
+  take_noted(-1);
+  const int last_id = next_id_ - 1;  // instances made during the pass wait for the next one
+  for (size_t i = 0; i < list.size(); ++i) {
+    Instance* in = list[i];
+    if (in->destroyed_) {
+      in->alarm_listed_ = false;
+      continue;
+    }
+    if (in->id_ > last_id) {
+      alarm_list_.push_back(in);
+      continue;
+    }
+    auto& alarm = in->alarm.v_;
+    for (int a = 0; a < kAlarmCount && !in->destroyed_; ++a) {
+      if (alarm[a] > 0) {
+        alarm[a] -= 1;
+        if (alarm[a] <= 1e-9) {
+          alarm[a] = kAlarmOff;
+          in->on_alarm(a);
+        }
+      }
+    }
+    if (!in->destroyed_ && std::any_of(alarm.begin(), alarm.end(), [](double v) { return v > 0; })) alarm_list_.push_back(in);
+    else in->alarm_listed_ = false;
+    take_noted(in->id_);
+  }
+  std::sort(alarm_list_.begin(), alarm_list_.end(), by_id);
+  alarm_list_.erase(std::unique(alarm_list_.begin(), alarm_list_.end()), alarm_list_.end());
+}
+
+void World::run_pass(int pass) {
+  // New instances are not visited in the pass that makes them; the list only grows in it.
+  const std::vector<Instance*>& list = passes_[static_cast<size_t>(pass)];
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Instance* in = list[i];
+    if (in->destroyed_) continue;
+    switch (pass) {
+      case kKeyPass: in->on_key_events(); break;
+      case kPointerPass: in->on_pointer_events(); break;
+      case kStepPass: in->on_step(); break;
+      default: in->on_end_step(); break;
+    }
+  }
 }
 
 void World::step() {
   if (ended_) return;
   if (on_begin_step) on_begin_step();
   if (physics_) physics_->room_speed = room_speed;
-  size_t n = instances_.size();
-  // Alarms: a count above 0 falls by one a step and fires when it reaches 0 or below, so a
-  // fractional count fires on the step that takes it to or past 0 (2.5 fires on the third step).
-  for (size_t i = 0; i < n; ++i) {
-    Instance* in = instances_[i].get();
-    for (int a = 0; a < kAlarmCount && !in->destroyed_; ++a) {
-      if (in->alarm[a] > 0) {
-        in->alarm[a] -= 1;
-        if (in->alarm[a] <= 1e-9) {
-          in->alarm[a] = kAlarmOff;
-          in->on_alarm(a);
-        }
-      }
-    }
-  }
-  n = instances_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (!instances_[i]->destroyed_) instances_[i]->on_key_events();
-  n = instances_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (!instances_[i]->destroyed_) instances_[i]->on_pointer_events();
-  n = instances_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (!instances_[i]->destroyed_) instances_[i]->on_step();
+  run_alarms();
+  run_pass(kKeyPass);
+  run_pass(kPointerPass);
+  run_pass(kStepPass);
   if (physics_ && room_.physics) physics_->step(1.0 / room_speed);
   sync_bodies();
   run_collisions();
-  n = instances_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (!instances_[i]->destroyed_) instances_[i]->on_end_step();
-  for (auto& in : instances_)
+  run_pass(kEndStepPass);
+  size_t keep = 0;
+  for (size_t i = 0; i < animated_.size(); ++i) {
+    Instance* in = animated_[i];
+    if (in->anim_idle_) continue;
+    animated_[keep++] = in;
     if (!in->destroyed_ && in->sprite_index >= 0 && in->image_speed != 0) {
       in->image_index += in->image_speed;
       if (services_.sprites && in->sprite_index < services_.sprites->count()) {
@@ -459,6 +743,8 @@ void World::step() {
         if (frames > 0 && in->image_index >= frames) in->image_index = std::fmod(in->image_index, frames);
       }
     }
+  }
+  animated_.resize(keep);
   if (services_.audio) services_.audio->step();
   sweep_destroyed();
   do_pending_room_change();
@@ -492,12 +778,31 @@ void World::draw() {
     const double sx = ox + std::floor((view_.x - ox) / tw) * tw, sy = oy + std::floor((view_.y - oy) / th) * th;
     g.draw_sprite_tiled(spr, 0, sx, sy, tw, th, view_.x + view_.w, view_.y + view_.h, b.xscale, b.yscale, b.color, b.alpha);
   }
+  // A lower depth draws on top; equal depths draw in creation order (the order is kept so as
+  // depths change). What is visible now is drawn, and its overlay after.
+  // Still instances are found by the view's region (their handlers only draw), then merged in.
+  std::vector<DrawEntry> region;
+  if (physics_) {
+    const double margin = 2 * view_.w / std::max(1.0, view_.port_w) + cull_reach_;
+    region_scratch_.clear();
+    physics_->query_box(view_.x - margin, view_.y - margin, view_.x + view_.w + margin, view_.y + view_.h + margin,
+                        region_scratch_);
+    const double grow = 2 * view_.w / std::max(1.0, view_.port_w);
+    const Rect shown{view_.x - grow, view_.y - grow, view_.x + view_.w + grow, view_.y + view_.h + grow};
+    for (Instance* in : region_scratch_)
+      if (in->drawn_by_region_ && !in->destroyed_ && in->visible && shown.overlaps(in->cull_box_))
+        region.push_back({in->depth, in->id_, in});
+    std::sort(region.begin(), region.end(),
+              [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); });
+  }
   std::vector<Instance*> order;
-  order.reserve(instances_.size());
-  for (auto& in : instances_)
-    if (!in->destroyed_ && in->visible) order.push_back(in.get());
-  // A lower depth draws on top; equal depths draw in creation order.
-  std::stable_sort(order.begin(), order.end(), [](Instance* a, Instance* b) { return a->depth > b->depth; });
+  order.reserve(draw_order_.size() + region.size());
+  size_t r = 0;
+  for (const DrawEntry& e : draw_order_) {
+    while (r < region.size() && draws_before(region[r].depth, region[r].id, e.depth, e.id)) order.push_back(region[r++].in);
+    if (!e.in->destroyed_ && e.in->visible) order.push_back(e.in);
+  }
+  while (r < region.size()) order.push_back(region[r++].in);
   for (Instance* in : order) {
     if (in->destroyed_) continue;
     in->on_draw();

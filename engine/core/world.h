@@ -5,6 +5,7 @@
 // (and simple motion); then the collision events for every contact that lasts; then end step.
 // Room changes, restarts and game end asked for during a step take effect at its end. Destroyed
 // instances get no further event and are freed at the end of the step.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -99,11 +100,11 @@ class World {
   // instances (new ones are not visited).
   template <class T, class F>
   void each(F&& f) {
-    const TypeId t = Registry::get().id_of<T>();
-    const size_t n = instances_.size();
+    const std::vector<Instance*>& list = of_type(Registry::get().id_of<T>());
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      Instance* in = instances_[i].get();
-      if (!in->destroyed() && in->is_a(t)) f(*static_cast<T*>(in));
+      Instance* in = list[i];
+      if (!in->destroyed()) f(*static_cast<T*>(in));
     }
   }
   template <class F>
@@ -117,9 +118,8 @@ class World {
   template <class T>
   std::vector<T*> all() const {
     std::vector<T*> out;
-    const TypeId t = Registry::get().id_of<T>();
-    for (auto& in : instances_)
-      if (!in->destroyed() && in->is_a(t)) out.push_back(static_cast<T*>(in.get()));
+    for (Instance* in : of_type(Registry::get().id_of<T>()))
+      if (!in->destroyed()) out.push_back(static_cast<T*>(in));
     return out;
   }
   // Nearest (n = 1) and n-th nearest instance of T to a point, by instance position.
@@ -214,6 +214,27 @@ class World {
 
  private:
   friend class Instance;
+  friend class Alarms;
+  friend class Depth;
+  // Every instance of `type` and its child types in creation order (destroyed ones included
+  // until freed); kNoType: every instance.
+  const std::vector<Instance*>& of_type(TypeId type) const;
+  void note_alarms(Instance& in);
+  void note_depth(Instance& in);
+  // Puts a new instance in the lists below; takes freed ones out; makes them anew after a room
+  // change.
+  void index(Instance& in);
+  void unindex(const std::vector<Instance*>& gone);
+  void reindex();
+  // The candidates of a region query: instances with a body whose box meets the region (from the
+  // physics world's broad phase), then every instance that the broad phase cannot answer for.
+  template <class Test>
+  Instance* first_in_region(TypeId type, const Instance* notme, double l, double t, double r, double b,
+                            Test&& test) const;
+  void settle(Instance& in);
+  void unsettle(Instance& in);
+  void run_alarms();
+  void run_pass(int pass);
   void destroy(Instance& in);
   void apply_placed(Instance& in, const PlacedInstance& p);
   Instance* make(TypeId type, double x, double y, const PlacedInstance* placed);
@@ -254,6 +275,36 @@ class World {
   bool any_destroyed_ = false;
   std::vector<InputEvent> events_;
   std::unordered_map<int, int> potential_side_;  // instance id -> side that last steered free
+
+  // Instances by type, each in the lists of its type and every parent type, creation order.
+  std::vector<std::vector<Instance*>> by_type_;
+  std::vector<Instance*> all_;
+  // The same for the instances that region queries test one by one: those without a body, and
+  // those whose type gives a box of its own.
+  std::vector<std::vector<Instance*>> unbodied_by_type_;
+  std::vector<Instance*> unbodied_;
+  // The instances whose type answers each of the key, pointer, step and end step passes.
+  std::array<std::vector<Instance*>, 4> passes_;
+  // Instances that may have an alarm running (creation order), and those noted since the pass.
+  std::vector<Instance*> alarm_list_, alarm_noted_;
+  // Instances that sync_bodies moves: without a body, with a moving body, or a static body that
+  // was just made or placed (any order: each moves on its own).
+  std::vector<Instance*> moving_;
+  // The draw order: depth (as last seen) from high to low, then creation order.
+  struct DrawEntry {
+    int depth;
+    int id;
+    Instance* in;
+  };
+  std::vector<DrawEntry> draw_order_;
+  // Instances that the frame's image advance visits (any order): all but the still ones whose
+  // image it leaves as it is.
+  std::vector<Instance*> animated_;
+  // How far a still instance drawn by region draws beyond its body's box, the most of any.
+  double cull_reach_ = 0;
+  bool settled_draw_ = false;  // some settled this sync: the draw order lets them go
+  std::vector<Instance*> doomed_;  // destroyed this step, freed at its end (creation order)
+  mutable std::vector<Instance*> region_scratch_;
 };
 
 // ---- small math helpers the game uses everywhere ----------------------------------------------

@@ -26,7 +26,15 @@ Body::Body(PhysicsWorld& world, Instance& owner, b2Body* body)
     : world_(&world), owner_(&owner), body_(body) {}
 
 Body::~Body() {
+  auto drop = [&](std::vector<Instance*>& list) { list.erase(std::remove(list.begin(), list.end(), owner_), list.end()); };
+  drop(world_->hollow_);
+  drop(world_->placed_statics_);
   if (body_) world_->forget_body(body_);
+}
+
+// A static body is left alone by the frame's sync once settled: one that moves is synced again.
+void Body::placed() {
+  if (body_->GetType() == b2_staticBody) world_->placed_statics_.push_back(owner_);
 }
 
 double Body::x() const { return world_->m_to_px(body_->GetPosition().x); }
@@ -35,6 +43,7 @@ double Body::y() const { return world_->m_to_px(body_->GetPosition().y); }
 void Body::set_position(double px, double py) {
   body_->SetTransform(b2Vec2(metres(px, "position x"), metres(py, "position y")), body_->GetAngle());
   body_->SetAwake(true);
+  placed();
 }
 
 double Body::vx() const { return world_->m_to_px(body_->GetLinearVelocity().x); }
@@ -51,7 +60,10 @@ double Body::speed_y_per_step() const { return vy() / world_->room_speed; }
 double Body::speed_per_step() const { return std::hypot(vx(), vy()) / world_->room_speed; }
 
 double Body::rotation() const { return body_->GetAngle() * kDegPerRad; }
-void Body::set_rotation(double deg) { body_->SetTransform(body_->GetPosition(), value(deg / kDegPerRad, "rotation")); }
+void Body::set_rotation(double deg) {
+  body_->SetTransform(body_->GetPosition(), value(deg / kDegPerRad, "rotation"));
+  placed();
+}
 double Body::angular_velocity() const { return body_->GetAngularVelocity() * kDegPerRad; }
 void Body::set_angular_velocity(double deg_per_s) {
   body_->SetAngularVelocity(value(deg_per_s / kDegPerRad, "angular velocity"));
@@ -144,7 +156,13 @@ int Body::add_fixture(const FixtureDef& def) {
       break;
     }
   }
+  const bool was_hollow = fixture_count() == 0;
   fixtures_.push_back(body_->CreateFixture(&fd));
+  if (was_hollow) {
+    auto& h = world_->hollow_;
+    h.erase(std::remove(h.begin(), h.end(), owner_), h.end());
+  }
+  placed();
   // A static body that gets a density keeps its type; mass is recomputed by Box2D.
   return static_cast<int>(fixtures_.size()) - 1;
 }
@@ -153,6 +171,8 @@ void Body::remove_fixture(int index) {
   if (index < 0 || index >= static_cast<int>(fixtures_.size()) || !fixtures_[index]) return;
   body_->DestroyFixture(fixtures_[index]);
   fixtures_[index] = nullptr;
+  if (fixture_count() == 0) world_->hollow_.push_back(owner_);
+  placed();
 }
 
 int Body::fixture_count() const {

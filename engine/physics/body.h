@@ -146,6 +146,7 @@ class Body {
   Body(PhysicsWorld& world, Instance& owner, b2Body* body);
   float metres(double px, const char* what) const;  // pixels into the world's metres, checked
   float value(double v, const char* what) const;    // any other number for the world, checked
+  void placed();
   PhysicsWorld* world_;
   Instance* owner_;
   b2Body* body_;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <unordered_set>
 
 #include <box2d/box2d.h>
 
@@ -111,6 +110,7 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
   std::unique_ptr<Body> body(new Body(*this, owner, b));
   // A fixture that cannot be made takes the whole body with it (the Body's destructor).
   for (auto& f : def.fixtures) body->add_fixture(f);
+  if (def.fixtures.empty()) hollow_.push_back(&owner);
   return body;
 }
 
@@ -161,7 +161,14 @@ void PhysicsWorld::step(double seconds) {
   const double max_m = settings_.max_translation_px > 0
                            ? std::min<double>(px_to_m(settings_.max_translation_px), b2_maxTranslation)
                            : 0;
-  std::unordered_set<unsigned long long> seen;
+  // The contacts that touch after any world step of the game step, once a pair (the first world
+  // step's, first in the world's list), sorted by the pair's ids.
+  struct Keyed {
+    unsigned long long key;
+    Contact contact;
+  };
+  std::vector<Keyed> found, fresh;
+  auto by_key = [](const Keyed& p, const Keyed& q) { return p.key < q.key; };
   for (int i = 0; i < substeps; ++i) {
     if (max_m > 0) {
       const double vmax = max_m / dt;
@@ -172,6 +179,7 @@ void PhysicsWorld::step(double seconds) {
       }
     }
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    fresh.clear();
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
       if (!c->IsTouching() || !c->IsEnabled()) continue;
       Instance* a = owner_of(c->GetFixtureA());
@@ -181,7 +189,7 @@ void PhysicsWorld::step(double seconds) {
       const unsigned long long key =
           (static_cast<unsigned long long>(static_cast<unsigned>(a->id())) << 32) |
           static_cast<unsigned>(b->id());
-      if (!seen.insert(key).second) continue;
+      if (std::binary_search(found.begin(), found.end(), Keyed{key, {}}, by_key)) continue;
       Contact ct;
       ct.a = a;
       ct.b = b;
@@ -196,9 +204,43 @@ void PhysicsWorld::step(double seconds) {
       }
       ct.normal = {wm.normal.x, wm.normal.y};
       if (owner_of(c->GetFixtureA()) != a) ct.normal = {-ct.normal.x, -ct.normal.y};
-      contacts_.push_back(ct);
+      fresh.push_back({key, ct});
     }
+    // Two fixtures of one pair: the first in the world's list stands.
+    std::stable_sort(fresh.begin(), fresh.end(), by_key);
+    fresh.erase(std::unique(fresh.begin(), fresh.end(), [](const Keyed& p, const Keyed& q) { return p.key == q.key; }),
+                fresh.end());
+    const size_t mid = found.size();
+    found.insert(found.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(mid), found.end(), by_key);
   }
+  contacts_.reserve(found.size());
+  for (const Keyed& k : found) contacts_.push_back(k.contact);
+}
+
+void PhysicsWorld::query_box(double left, double top, double right, double bottom,
+                              std::vector<Instance*>& out) const {
+  // A hair wider than the box, so that rounding to the world's floats loses no edge.
+  auto m = [&](double px, double grow) {
+    const double v = px_to_m(px) + grow * (1e-4 + std::fabs(px_to_m(px)) * 1e-6);
+    return static_cast<float>(std::clamp(v, -3e38, 3e38));
+  };
+  struct Query : b2QueryCallback {
+    std::vector<Instance*>* out;
+    bool ReportFixture(b2Fixture* f) override {
+      if (Instance* in = owner_of(f)) out->push_back(in);
+      return true;
+    }
+  } q;
+  const size_t from = out.size();
+  q.out = &out;
+  b2AABB box;
+  box.lowerBound.Set(m(left, -1), m(top, -1));
+  box.upperBound.Set(m(right, 1), m(bottom, 1));
+  world_->QueryAABB(&q, box);
+  // A body of several fixtures is reported once per fixture.
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+  out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
 }
 
 void PhysicsWorld::query_point(double x, double y, std::vector<Instance*>& out) const {

@@ -73,12 +73,20 @@ class PhysicsWorld {
   int create_revolute_joint(Body& a, Body& b, const JointDef& def);
   void destroy_joint(int id);
 
-  // Advances the world by `seconds` of simulated time and gathers the contacts that touch.
+  // Advances the world by `seconds` of simulated time and gathers the contacts that touch, one a
+  // pair of instances, sorted by their ids (the lower id first in each).
   // Throws PhysicsError for a time that is not finite.
   void step(double seconds);
   const std::vector<Contact>& contacts() const { return contacts_; }
   // Every body's owner whose fixture contains the point (exact shapes).
   void query_point(double x, double y, std::vector<Instance*>& out) const;
+  // The owners of the bodies whose broad-phase boxes meet the box (room pixels), each once: every
+  // body whose fixtures' box meets it is among them. Needs finite numbers.
+  void query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out) const;
+  // The owners of bodies left with no fixture, which the broad phase holds no box for.
+  const std::vector<Instance*>& hollow() const { return hollow_; }
+  // The owners of static bodies placed, turned or reshaped since the list was last taken.
+  std::vector<Instance*>& placed_statics() { return placed_statics_; }
 
   double px_to_m(double px) const { return px * settings_.pixels_to_metres; }
   double m_to_px(double m) const { return m / settings_.pixels_to_metres; }
@@ -94,6 +102,8 @@ class PhysicsWorld {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class ContactFilter> filter_;
   std::vector<Contact> contacts_;
+  std::vector<Instance*> hollow_;
+  std::vector<Instance*> placed_statics_;
   std::vector<std::pair<int, b2Joint*>> joints_;
   int next_joint_ = 1;
   bool paused_ = false;

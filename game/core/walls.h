@@ -18,6 +18,7 @@ class obj_wall : public obj_parent_phys {
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
   void on_draw() override;
+  bool draws_only() const override { return true; }
 };
 
 // A wall that opens when an encounter removes every instance of it; it glows.

@@ -37,7 +37,7 @@ bool type_open(const engine::World& world, const char* name) {
 }
 
 // A panel is drawn above the router's veil.
-void above_veil(engine::Instance& panel) { panel.depth = std::min(panel.depth, obj_rmtrans::kVeilDepth - 1); }
+void above_veil(engine::Instance& panel) { panel.depth = std::min<int>(panel.depth, obj_rmtrans::kVeilDepth - 1); }
 
 // The shop belongs to the arena, above the frontend: it is reached by its registered name.
 constexpr const char* kShopType = "obj_rpgchooser";
