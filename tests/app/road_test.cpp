@@ -172,10 +172,6 @@ constexpr long kPeakMb = 1600;
 constexpr long kPeakMb = 400;
 #endif
 
-// Known to need more, until the renderer's memory in long drawn runs is bounded: rm_FIN's
-// ending grows a drawn run from about 280 MB to 445 MB (its cards' large text and pictures),
-// the same on one thread or four. Headless it peaks at 55 MB.
-long peak_bound_mb(const std::string& road) { return road == "rm_FIN" && kPeakMb < 500 ? 500 : kPeakMb; }
 
 // The threads a window shares each frame among: the cores less one, at most four.
 int window_draw_threads() {
@@ -235,7 +231,7 @@ void play_road(const std::string& road, Play play, const std::string& xvfb = "")
   ASSERT_EQ(run.signal, 0) << "the run was killed by signal " << run.signal << " (" << strsignal(run.signal) << ")\n"
                            << run.out.substr(run.out.size() > 4000 ? run.out.size() - 4000 : 0);
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_LT(run.peak_mb, peak_bound_mb(road)) << "peak memory of the run, MB";
+  EXPECT_LT(run.peak_mb, kPeakMb) << "peak memory of the run, MB";
   // The dump is the last line the run prints.
   const std::string& out = run.out;
   ASSERT_FALSE(out.empty());
