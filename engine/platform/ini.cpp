@@ -10,10 +10,20 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <list>
 #include <string_view>
 #include <system_error>
+
+// Debian builds SimpleIni's library (which holds its code) with the ICU converter; match it. The
+// document here is SimpleIni's with a reader of our own in front of it (below), which the library
+// does not hold, so its code is compiled here too.
+#define SI_CONVERT_ICU
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
 
 #include "engine/platform/log.h"
 
@@ -232,186 +242,121 @@ void remove_stale_temp_files(const std::string& target) {
 
 }  // namespace
 
-// The document: every key and value is a piece of one of two buffers, the bytes as loaded (kept
-// whole, never copied or grown) and what was written since, so a large file is held about once.
-struct IniFile::Data {
-  static constexpr std::uint32_t kAddedBit = 0x80000000u;  // the piece lies in `added`
-  static constexpr std::size_t kMaxBuffer = kAddedBit - 1;
+namespace {
 
-  struct Piece {
-    std::uint32_t at = 0;
-    std::uint32_t size = 0;
-  };
-  struct Entry {
-    Piece key, value;
-  };
-  struct Section {
-    Piece name;
-    std::vector<Entry> entries;         // in file order
-    std::vector<std::uint32_t> by_key;  // entry indices, sorted by key without ASCII case
-  };
-
-  std::string loaded;
-  std::string added;
-  std::vector<Section> sections;              // in order of first appearance
-  std::vector<std::uint32_t> sections_by_name;  // section indices, sorted by name
-
-  std::string_view view(Piece p) const {
-    const std::string& buf = (p.at & kAddedBit) ? added : loaded;
-    return std::string_view(buf).substr(p.at & ~kAddedBit, p.size);
-  }
-  Piece piece_of_loaded(std::string_view s) const {
-    return {static_cast<std::uint32_t>(s.data() - loaded.data()), static_cast<std::uint32_t>(s.size())};
-  }
-  // False when the text would not fit the buffer's offsets; nothing is stored then.
-  bool add(std::string_view s, Piece& out) {
-    if (added.size() + s.size() > kMaxBuffer) return false;
-    out = {static_cast<std::uint32_t>(added.size()) | kAddedBit, static_cast<std::uint32_t>(s.size())};
-    added.append(s);
-    return true;
-  }
-
-  // Keys and section names match without ASCII case, as other INI writers expect.
-  static int compare(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
-    };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const int d = lower(a[i]) - lower(b[i]);
-      if (d != 0) return d;
+// Walks the lines of `text` as the reader takes them: `header(name)` for a section header that
+// reads, `key(key, value)` for a key under one (or above every header), `bad(number, raw)` for a
+// line that does not read. Names, keys and values come trimmed.
+template <class Header, class Key, class Bad>
+void read_lines(std::string_view text, Header&& header, Key&& key, Bad&& bad) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  bool section_read = true;  // false under a header that did not read: its keys are dropped
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = text.substr(start, end - start);
+    start = end;
+    if (start < text.size()) start += (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
+    ++number;
+    std::string_view line = trim(raw);
+    // Files joined end to end carry byte-order marks inside, one or several: they are not part
+    // of the line (a key left starting with one would not read back as the same key).
+    while (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
+    if (line.empty()) continue;
+    if (!clean_line(line)) {
+      bad(number, raw);
+      continue;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-  }
-
-  std::vector<std::uint32_t>::const_iterator lower_key(const Section& s, std::string_view key) const {
-    return std::lower_bound(s.by_key.begin(), s.by_key.end(), key, [&](std::uint32_t i, std::string_view k) {
-      return compare(view(s.entries[i].key), k) < 0;
-    });
-  }
-  int find_key(const Section& s, std::string_view key) const {
-    const auto it = lower_key(s, key);
-    if (it == s.by_key.end() || compare(view(s.entries[*it].key), key) != 0) return -1;
-    return static_cast<int>(*it);
-  }
-  std::vector<std::uint32_t>::const_iterator lower_section(std::string_view name) const {
-    return std::lower_bound(sections_by_name.begin(), sections_by_name.end(), name,
-                            [&](std::uint32_t i, std::string_view n) { return compare(view(sections[i].name), n) < 0; });
-  }
-  int find_section(std::string_view name) const {
-    const auto it = lower_section(name);
-    if (it == sections_by_name.end() || compare(view(sections[*it].name), name) != 0) return -1;
-    return static_cast<int>(*it);
-  }
-  const Entry* find(std::string_view section, std::string_view key) const {
-    const int s = find_section(section);
-    if (s < 0) return nullptr;
-    const int e = find_key(sections[static_cast<std::size_t>(s)], key);
-    return e < 0 ? nullptr : &sections[static_cast<std::size_t>(s)].entries[static_cast<std::size_t>(e)];
-  }
-
-  static void sort_keys(const Data& d, Section& s) {
-    s.by_key.resize(s.entries.size());
-    for (std::size_t i = 0; i < s.by_key.size(); ++i) s.by_key[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(s.by_key.begin(), s.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return compare(d.view(s.entries[a].key), d.view(s.entries[b].key)) < 0;
-    });
-  }
-
-  // After a load: a key met again keeps its first place and takes its last value, and a
-  // section met again gathers its keys under its first header.
-  void merge_repeats() {
-    std::vector<std::uint32_t> order(sections.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return compare(view(sections[a].name), view(sections[b].name)) < 0;
-    });
-    std::vector<bool> gone(sections.size(), false);
-    for (std::size_t i = 0; i < order.size();) {
-      std::size_t j = i + 1;
-      Section& first = sections[order[i]];
-      for (; j < order.size() && compare(view(sections[order[j]].name), view(first.name)) == 0; ++j) {
-        Section& again = sections[order[j]];
-        first.entries.insert(first.entries.end(), again.entries.begin(), again.entries.end());
-        std::vector<Entry>().swap(again.entries);
-        gone[order[j]] = true;
-      }
-      i = j;
+    if (line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      section_read = line.size() > 2 && line.back() == ']' && line.find(']') == line.size() - 1 &&
+                     !trim(line.substr(1, line.size() - 2)).empty();
+      if (section_read) header(trim(line.substr(1, line.size() - 2)));
+      else bad(number, raw);
+      continue;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-      if (gone[i]) continue;
-      if (kept != i) sections[kept] = std::move(sections[i]);
-      ++kept;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty() || !section_read) {
+      bad(number, raw);
+      continue;
     }
-    sections.resize(kept);
+    key(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+  }
+}
 
-    for (Section& s : sections) {
-      sort_keys(*this, s);
-      bool repeats = false;
-      for (std::size_t i = 0; i < s.by_key.size();) {
-        std::size_t j = i + 1;
-        while (j < s.by_key.size() &&
-               compare(view(s.entries[s.by_key[j]].key), view(s.entries[s.by_key[i]].key)) == 0)
-          ++j;
-        if (j > i + 1) {
-          repeats = true;
-          s.entries[s.by_key[i]].value = s.entries[s.by_key[j - 1]].value;
-          for (std::size_t k = i + 1; k < j; ++k) s.entries[s.by_key[k]].key.size = kGoneKey;
+// The lines that read, as SimpleIni is given them: "[name]" and "key=value" each on a line of its
+// own, trimmed, nothing else (no comments, blank lines or byte-order marks). A header is written
+// only once a key follows it, since a section without keys does not read. Returns the size;
+// `out` (when given) gets as much of the text as `room` holds.
+std::size_t readable_text(std::string_view text, char* out, std::size_t room) {
+  std::size_t size = 0;
+  const auto put = [&](std::string_view s) {
+    if (out != nullptr && size + s.size() <= room) std::memcpy(out + size, s.data(), s.size());
+    size += s.size();
+  };
+  std::string_view pending;
+  bool has_pending = false;
+  read_lines(
+      text,
+      [&](std::string_view name) {
+        pending = name;
+        has_pending = true;
+      },
+      [&](std::string_view key, std::string_view value) {
+        if (has_pending) {
+          put("[");
+          put(pending);
+          put("]\n");
+          has_pending = false;
         }
-        i = j;
-      }
-      if (!repeats) continue;
-      std::size_t n = 0;
-      for (const Entry& e : s.entries) {
-        if (e.key.size != kGoneKey) s.entries[n++] = e;
-      }
-      s.entries.resize(n);
-      sort_keys(*this, s);
-    }
-    sort_sections();
-  }
-  // Marks an entry dropped while repeats are merged; no real key is this long.
-  static constexpr std::uint32_t kGoneKey = 0xFFFFFFFFu;
+        put(key);
+        put("=");
+        put(value);
+        put("\n");
+      },
+      [](int, std::string_view) {});
+  return size;
+}
 
-  void sort_sections() {
-    sections_by_name.resize(sections.size());
-    for (std::size_t i = 0; i < sections.size(); ++i) sections_by_name[i] = static_cast<std::uint32_t>(i);
-    std::sort(sections_by_name.begin(), sections_by_name.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return compare(view(sections[a].name), view(sections[b].name)) < 0;
-    });
+// SimpleIni copies the bytes it is given into a block of its own and parses them in place; the
+// copy keeps only the lines our reader takes, so SimpleIni reads exactly those and nothing else.
+class ReadableLines : public SI_ConvertA<char> {
+ public:
+  explicit ReadableLines(bool utf8) : SI_ConvertA<char>(utf8) {}
+  std::size_t SizeFromStore(const char* data, std::size_t size) {
+    return readable_text(std::string_view(data, size), nullptr, 0);
   }
-
-  void set(std::string_view section, std::string_view key, std::string_view value) {
-    int s = find_section(section);
-    if (s < 0) {
-      Section fresh;
-      if (!add(section, fresh.name)) return;
-      const auto at = lower_section(section) - sections_by_name.begin();
-      sections.push_back(std::move(fresh));
-      s = static_cast<int>(sections.size() - 1);
-      sections_by_name.insert(sections_by_name.begin() + at, static_cast<std::uint32_t>(s));
-    }
-    Section& sec = sections[static_cast<std::size_t>(s)];
-    const int e = find_key(sec, key);
-    Piece v;
-    if (!add(value, v)) return;
-    if (e >= 0) {
-      sec.entries[static_cast<std::size_t>(e)].value = v;
-      return;
-    }
-    Entry fresh;
-    fresh.value = v;
-    if (!add(key, fresh.key)) return;
-    const auto at = lower_key(sec, key) - sec.by_key.begin();
-    sec.entries.push_back(fresh);
-    sec.by_key.insert(sec.by_key.begin() + at, static_cast<std::uint32_t>(sec.entries.size() - 1));
+  bool ConvertFromStore(const char* data, std::size_t size, char* out, std::size_t room) {
+    return readable_text(std::string_view(data, size), out, room) <= room;
   }
+};
 
-  void erase_section(std::size_t s) {
-    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(s));
-    sort_sections();
+// Keys and section names match without ASCII case, as other INI writers expect.
+using Document = CSimpleIniTempl<char, SI_GenericNoCase<char>, ReadableLines>;
+
+}  // namespace
+
+// The document is held by SimpleIni: the loaded keys and values point into its one block, so a
+// key written or removed costs the log of its section's size. The bytes as loaded are kept too,
+// for source().
+struct IniFile::Data {
+  // UTF-8, one value per key (a repeated key keeps its first place and spelling and takes the
+  // last value), no multi-line values: a line is always one key.
+  Data() : doc(true, false, false) { doc.SetSpaces(false); }
+  std::string loaded;
+  Document doc;
+
+  // The keys of a section in the order they stand (none when there is no such section).
+  std::vector<const Document::TKeyVal::value_type*> ordered(const char* section) const {
+    std::vector<const Document::TKeyVal::value_type*> out;
+    const Document::TKeyVal* keys = doc.GetSection(section);
+    if (keys == nullptr) return out;
+    out.reserve(keys->size());
+    for (const auto& kv : *keys) out.push_back(&kv);
+    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->first.nOrder < b->first.nOrder; });
+    return out;
   }
 };
 
@@ -440,91 +385,37 @@ bool IniFile::load(const std::string& path) {
     read_error_ = error.empty() ? "read error" : error;
     return false;
   }
-  if (text.size() > Data::kMaxBuffer) {
-    read_error_ = "File too large";
-    return false;
-  }
   parse(std::move(text));
   return bad_lines_.empty();
 }
 
-void IniFile::load_text(std::string_view text) {
-  if (text.size() > Data::kMaxBuffer) {
-    clear();
-    read_error_ = "File too large";
-    return;
-  }
-  parse(std::string(text));
-}
+void IniFile::load_text(std::string_view text) { parse(std::string(text)); }
 
 void IniFile::parse(std::string&& bytes) {
   clear();
   Data& d = *ini_;
   d.loaded = std::move(bytes);
-  std::string_view text = d.loaded;
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  std::string_view section;   // keys above any header belong to the nameless section
-  bool section_read = true;   // false under a header that did not read: its keys are dropped
-  int open = -1;              // the section the keys under the current header go to, once one does
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view raw = text.substr(start, end - start);
-    start = end;
-    if (start < text.size()) start += (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
-    ++number;
-    std::string_view line = trim(raw);
-    // Files joined end to end carry byte-order marks inside, one or several: they are not part
-    // of the line (a key left starting with one would not read back as the same key).
-    while (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line = trim(line.substr(kUtf8Bom.size()));
-    const auto bad = [&] { bad_lines_.push_back({number, excerpt_of(raw)}); };
-    if (line.empty()) continue;
-    if (!clean_line(line)) {
-      bad();
-      continue;
-    }
-    if (line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      section_read = line.size() > 2 && line.back() == ']' && line.find(']') == line.size() - 1 &&
-                     !trim(line.substr(1, line.size() - 2)).empty();
-      if (section_read) {
-        section = trim(line.substr(1, line.size() - 2));
-        open = -1;
-      } else {
-        bad();
-      }
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty() || !section_read) {
-      bad();
-      continue;
-    }
-    if (open < 0) {
-      d.sections.push_back({});
-      d.sections.back().name = section.empty() ? Data::Piece{} : d.piece_of_loaded(section);
-      open = static_cast<int>(d.sections.size() - 1);
-    }
-    d.sections[static_cast<std::size_t>(open)].entries.push_back(
-        {d.piece_of_loaded(trim(line.substr(0, eq))), d.piece_of_loaded(trim(line.substr(eq + 1)))});
+  read_lines(
+      d.loaded, [](std::string_view) {}, [](std::string_view, std::string_view) {},
+      [&](int number, std::string_view raw) { bad_lines_.push_back({number, excerpt_of(raw)}); });
+  if (d.doc.LoadData(d.loaded.data(), d.loaded.size()) < 0) {
+    d.doc.Reset();
+    read_error_ = "out of memory";
   }
-  d.merge_repeats();
 }
 
 std::string_view IniFile::source() const { return ini_ ? std::string_view(ini_->loaded) : std::string_view(); }
 
 bool IniFile::has_key(const std::string& section, const std::string& key) const {
-  return ini_ && ini_->find(section, key) != nullptr;
+  return ini_ && ini_->doc.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
 }
 
 double IniFile::read_real(const std::string& section, const std::string& key, double def) const {
   if (!ini_) return def;
-  const Data::Entry* e = ini_->find(section, key);
-  if (e == nullptr) return def;
+  const char* raw = ini_->doc.GetValue(section.c_str(), key.c_str(), nullptr);
+  if (raw == nullptr) return def;
   // Other writers quote numbers ("2.000000") or pad them; the quotes and spaces are not the number.
-  const std::string text(trim(unquote(ini_->view(e->value))));
+  const std::string text(trim(unquote(raw)));
   const char* begin = text.data();
   const char* end = begin + text.size();
   double value = 0;
@@ -536,111 +427,122 @@ double IniFile::read_real(const std::string& section, const std::string& key, do
 std::string IniFile::read_string(const std::string& section, const std::string& key,
                                  const std::string& def) const {
   if (!ini_) return def;
-  const Data::Entry* e = ini_->find(section, key);
-  return e == nullptr ? def : unquote(ini_->view(e->value));
+  const char* raw = ini_->doc.GetValue(section.c_str(), key.c_str(), nullptr);
+  return raw == nullptr ? def : unquote(raw);
 }
 
 void IniFile::write_real(const std::string& section, const std::string& key, double value) {
   if (!ini_) ini_ = std::make_unique<Data>();
-  ini_->set(section, key, format_real(value));
+  ini_->doc.SetValue(section.c_str(), key.c_str(), format_real(value).c_str());
 }
 
 void IniFile::write_string(const std::string& section, const std::string& key,
                            const std::string& value) {
   if (!ini_) ini_ = std::make_unique<Data>();
   const std::string text = clean_text(value);
-  ini_->set(section, key, needs_quotes(text) ? quote(text) : text);
+  const std::string stored = needs_quotes(text) ? quote(text) : text;
+  ini_->doc.SetValue(section.c_str(), key.c_str(), stored.c_str());
 }
 
 void IniFile::remove_section(const std::string& section) {
-  if (!ini_) return;
-  const int s = ini_->find_section(section);
-  if (s >= 0) ini_->erase_section(static_cast<std::size_t>(s));
+  if (ini_) ini_->doc.Delete(section.c_str(), nullptr);
 }
 
 void IniFile::remove_key(const std::string& section, const std::string& key) {
-  if (!ini_) return;
-  const int s = ini_->find_section(section);
-  if (s < 0) return;
-  Data::Section& sec = ini_->sections[static_cast<std::size_t>(s)];
-  const int e = ini_->find_key(sec, key);
-  if (e < 0) return;
-  const auto gone = static_cast<std::uint32_t>(e);
-  sec.entries.erase(sec.entries.begin() + e);
-  sec.by_key.erase(std::find(sec.by_key.begin(), sec.by_key.end(), gone));
-  for (std::uint32_t& i : sec.by_key) {
-    if (i > gone) --i;
-  }
   // A header without keys would not come back from the file.
-  if (sec.entries.empty()) ini_->erase_section(static_cast<std::size_t>(s));
+  if (ini_) ini_->doc.Delete(section.c_str(), key.c_str(), true);
 }
 
 void IniFile::lead_with(const std::string& section, const std::vector<std::string>& keys) {
   if (!ini_) return;
-  const int s = ini_->find_section(section);
-  if (s < 0) return;
-  Data::Section& sec = ini_->sections[static_cast<std::size_t>(s)];
-  constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> place(sec.entries.size(), kUnplaced);
-  std::uint32_t next = 0;
+  // SimpleIni writes a section's keys in the order of their load numbers, which take no part in
+  // how the keys are found; the keys named get numbers below every other of the section. The
+  // section itself is not const, only the view GetSection gives of it.
+  auto* entries = const_cast<Document::TKeyVal*>(ini_->doc.GetSection(section.c_str()));
+  if (entries == nullptr || entries->empty()) return;
+  long long low = entries->begin()->first.nOrder;
+  for (const auto& kv : *entries) low = std::min<long long>(low, kv.first.nOrder);
+  const long long first = low - static_cast<long long>(keys.size());
+  if (first < std::numeric_limits<int>::min()) return;
+  long long next = first;
   for (const std::string& key : keys) {
-    const int e = ini_->find_key(sec, key);
-    if (e >= 0 && place[static_cast<std::size_t>(e)] == kUnplaced) place[static_cast<std::size_t>(e)] = next++;
+    const auto it = entries->find(Document::Entry(key.c_str()));
+    if (it == entries->end() || it->first.nOrder < low) continue;  // missing, or named twice
+    auto node = entries->extract(it);
+    node.key().nOrder = static_cast<int>(next++);
+    entries->insert(std::move(node));
   }
-  for (std::uint32_t& p : place) {
-    if (p == kUnplaced) p = next++;
-  }
-  std::vector<Data::Entry> moved(sec.entries.size());
-  for (std::size_t i = 0; i < place.size(); ++i) moved[place[i]] = sec.entries[i];
-  sec.entries.swap(moved);
-  for (std::uint32_t& i : sec.by_key) i = place[i];
 }
 
 std::vector<std::string> IniFile::keys(const std::string& section) const {
   std::vector<std::string> out;
   if (!ini_) return out;
-  const int s = ini_->find_section(section);
-  if (s < 0) return out;
-  for (const Data::Entry& e : ini_->sections[static_cast<std::size_t>(s)].entries) out.emplace_back(ini_->view(e.key));
+  for (const auto* kv : ini_->ordered(section.c_str())) out.emplace_back(kv->first.pItem);
   return out;
 }
 
-std::string IniFile::to_string() const {
-  std::string out;
-  if (!ini_) return out;
-  const Data& d = *ini_;
+template <class Put>
+void IniFile::write_text(Put&& put) const {
+  if (!ini_) return;
+  const Document& doc = ini_->doc;
   // The nameless section leads, since its keys stand above every header; two line breaks
   // part sections.
-  std::vector<std::size_t> order;
-  order.reserve(d.sections.size());
-  for (std::size_t i = 0; i < d.sections.size(); ++i) {
-    if (d.sections[i].name.size == 0) order.insert(order.begin(), i);
-    else order.push_back(i);
+  Document::TNamesDepend names;
+  doc.GetAllSections(names);
+  std::vector<Document::Entry> order(names.begin(), names.end());
+  names.clear();
+  std::sort(order.begin(), order.end(), [](const Document::Entry& a, const Document::Entry& b) {
+    const bool a_nameless = *a.pItem == 0, b_nameless = *b.pItem == 0;
+    if (a_nameless != b_nameless) return a_nameless;
+    return a.nOrder < b.nOrder;
+  });
+  bool first = true;
+  for (const Document::Entry& s : order) {
+    const std::vector<const Document::TKeyVal::value_type*> keys = ini_->ordered(s.pItem);
+    if (keys.empty()) continue;
+    if (!first) put("\n\n");
+    first = false;
+    if (*s.pItem != 0) {
+      put("[");
+      put(s.pItem);
+      put("]\n");
+    }
+    for (const auto* kv : keys) {
+      put(kv->first.pItem);
+      put("=");
+      put(kv->second);
+      put("\n");
+    }
   }
+}
+
+std::string IniFile::to_string() const {
   std::size_t size = 0;
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const Data::Section& s = d.sections[order[n]];
-    if (n > 0) size += 2;
-    if (s.name.size > 0) size += s.name.size + 3;
-    for (const Data::Entry& e : s.entries) size += e.key.size + e.value.size + 2;
-  }
+  write_text([&](std::string_view s) { size += s.size(); });
+  std::string out;
   out.reserve(size);
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const Data::Section& s = d.sections[order[n]];
-    if (n > 0) out += "\n\n";
-    if (s.name.size > 0) {
-      out += '[';
-      out += d.view(s.name);
-      out += "]\n";
-    }
-    for (const Data::Entry& e : s.entries) {
-      out += d.view(e.key);
-      out += '=';
-      out += d.view(e.value);
-      out += '\n';
-    }
-  }
+  write_text([&](std::string_view s) { out += s; });
   return out;
+}
+
+bool IniFile::write_to(const std::string& path, std::string* error) const {
+  // A piece at a time: the whole text of a large file is never held beside the document.
+  return write_atomic(path, error, [&](int fd) {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string chunk;
+    chunk.reserve(kChunk);
+    bool ok = true;
+    write_text([&](std::string_view s) {
+      if (!ok) return;
+      if (chunk.size() + s.size() > kChunk) {
+        ok = write_all(fd, chunk);
+        chunk.clear();
+      }
+      if (s.size() > kChunk) ok = ok && write_all(fd, s);
+      else chunk += s;
+    });
+    return ok && write_all(fd, chunk);
+  });
 }
 
 bool IniFile::save() {
@@ -648,11 +550,11 @@ bool IniFile::save() {
     log_warning("an INI file without a path cannot be saved");
     return false;
   }
-  return write_file_atomic(path_, to_string());
+  return write_to(path_);
 }
 
 bool IniFile::save_as(const std::string& path) {
-  if (!write_file_atomic(path, to_string())) return false;
+  if (!write_to(path)) return false;
   path_ = path;
   return true;
 }
@@ -674,6 +576,10 @@ std::string resolve_links(const std::string& path) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& contents, std::string* error) {
+  return write_atomic(path, error, [&](int fd) { return write_all(fd, contents); });
+}
+
+bool write_atomic(const std::string& path, std::string* error, const std::function<bool(int fd)>& write) {
   const std::string target = resolve_links(path);
   const std::string temp = temp_name_for(target, ::getpid());
   const auto report = [&](const std::string& why) {
@@ -701,7 +607,7 @@ bool write_file_atomic(const std::string& path, const std::string& contents, std
   if (fd < 0) return fail("open", -1);
   // The new file keeps the permissions that the player gave the old one.
   if (target_exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-  if (!write_all(fd, contents)) return fail("write", fd);
+  if (!write(fd)) return fail("write", fd);
   if (::fsync(fd) != 0) return fail("fsync", fd);
   if (::close(fd) != 0) return fail("close", -1);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", -1);

@@ -1,13 +1,15 @@
 #pragma once
-// INI files in the working directory. A file is read line by line: every line that
-// reads as a section or `key=value` counts, and a line that does not (cut short, binary bytes,
-// broken UTF-8, no "=") is dropped on its own and noted in bad_lines(), so one bad line never
-// costs the rest of the file. Files from other writers read too: a byte-order mark, CRLF, spaces
-// around "=" and quoted numbers ("2.000000"). Reading never throws. Saving is atomic (temporary
-// file in the target's folder, flush, fsync, rename, folder synced), so a crash or a full disk
-// never leaves a half-written file; a symbolic link is written through to its target. Written
-// texts cannot break out of their key: line breaks are replaced, and a text is quoted when it
-// would not read back as itself.
+// INI files in the working directory; SimpleIni holds the document. A file is read line by line:
+// every line that reads as a section or `key=value` counts, and a line that does not (cut short,
+// binary bytes, broken UTF-8, no "=") is dropped on its own and noted in bad_lines(), so one bad
+// line never costs the rest of the file; SimpleIni is given only the lines that read. Files from
+// other writers read too: a byte-order mark, CRLF, spaces around "=" and quoted numbers
+// ("2.000000"). Reading never throws. Saving is atomic (temporary file in the target's folder,
+// flush, fsync, rename, folder synced), so a crash or a full disk never leaves a half-written
+// file; a symbolic link is written through to its target. Written texts cannot break out of
+// their key: line breaks are replaced, and a text is quoted when it would not read back as
+// itself.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +70,10 @@ class IniFile {
   // Keys of a section in the order they stand.
   std::vector<std::string> keys(const std::string& section) const;
   std::string to_string() const;
+  // Writes the text to `path` as write_file_atomic does, a piece at a time, so a large file's
+  // whole text is never held beside the document. False on failure, the old file left whole; the
+  // reason goes to `error` when given, else to the log.
+  bool write_to(const std::string& path, std::string* error = nullptr) const;
 
   // Writes to path() atomically; false (and a log line) on failure, the old file left whole.
   bool save();
@@ -76,6 +82,8 @@ class IniFile {
  private:
   void clear();
   void parse(std::string&& bytes);
+  template <class Put>
+  void write_text(Put&& put) const;
   struct Data;
   std::unique_ptr<Data> ini_;
   std::string path_;
@@ -92,6 +100,9 @@ class IniFile {
 // when given, else to the log.
 bool write_file_atomic(const std::string& path, const std::string& contents,
                        std::string* error = nullptr);
+// The same, the contents written to the temporary file by `write` (false when a write failed,
+// errno set).
+bool write_atomic(const std::string& path, std::string* error, const std::function<bool(int fd)>& write);
 // The file a write to `path` replaces: `path` itself, or the end of its chain of symbolic links.
 std::string resolve_links(const std::string& path);
 // Formats a number the way the INI writer does: shortest text that reads back exactly.

@@ -211,7 +211,7 @@ void write_save(const std::string& path, Edit&& edit) {
   }
   edit(ini);
   std::string error;
-  if (engine::write_file_atomic(path, ini.to_string(), &error)) st.logged_write_error.clear();
+  if (ini.write_to(path, &error)) st.logged_write_error.clear();
   else log_write_error_once(st, error);
 }
 

@@ -28,9 +28,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/road_files.h"
+
 extern char** environ;
 
 namespace {
+
+using testing_support::road_header;
+using testing_support::road_names;
 
 namespace fs = std::filesystem;
 
@@ -121,13 +126,6 @@ std::string save_value(const std::string& ini, const std::string& key) {
   return "";
 }
 
-// One header line's value ("# save: ..."); empty when missing.
-std::string header(const std::string& text, const std::string& name) {
-  std::smatch m;
-  if (std::regex_search(text, m, std::regex("(^|\n)# " + name + ": *([^\r\n]*)"))) return m[2];
-  return "";
-}
-
 std::vector<std::string> words(const std::string& s) {
   std::istringstream in(s);
   std::vector<std::string> out;
@@ -152,15 +150,6 @@ std::string check_key(const std::string& ini, const std::string& clause) {
     if (op == ">=" ? g >= w : g > w) return "";
   }
   return key + " is " + got + ", wanted " + op + want;
-}
-
-std::vector<std::string> road_names() {
-  std::vector<std::string> names;
-  if (fs::is_directory(kRoads))
-    for (const auto& e : fs::directory_iterator(kRoads))
-      if (e.path().extension() == ".txt") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The peak memory a run may reach. A healthy drawn run of any road peaks near 300 MB at
@@ -199,7 +188,7 @@ void play_road(const std::string& road, Play play, const std::string& xvfb = "")
   const bool drawn = play == Play::Drawn;
   const fs::path script = kRoads / (road + ".txt");
   const std::string text = read_text(script);
-  const std::string save = header(text, "save"), frames = header(text, "frames"), expect = header(text, "expect");
+  const std::string save = road_header(text, "save"), frames = road_header(text, "frames"), expect = road_header(text, "expect");
   ASSERT_FALSE(save.empty()) << script << ": no '# save:' line";
   ASSERT_FALSE(frames.empty()) << script << ": no '# frames:' line";
   const std::vector<std::string> checks = words(expect);
@@ -268,12 +257,12 @@ class Roads : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Roads, TheRoadFromTheProgramsStartEndsInItsHubWithItsWinSaved) { play_road(GetParam(), Play::Headless); }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoad, Roads, ::testing::ValuesIn(road_names()), road_name);
+INSTANTIATE_TEST_SUITE_P(EveryRoad, Roads, ::testing::ValuesIn(road_names(kRoads)), road_name);
 
 // Drawn, every road is several seconds of the processor's time; under the sanitizers ten times
 // that, so there the intro and two levels stand for the rest.
 std::vector<std::string> drawn_roads() {
-  std::vector<std::string> names = road_names();
+  std::vector<std::string> names = road_names(kRoads);
 #ifdef YORVA_SANITIZED
   const std::set<std::string> sample = {"rm_intro", "rm_1", "rm_2"};
   std::erase_if(names, [&](const std::string& n) { return !sample.count(n); });

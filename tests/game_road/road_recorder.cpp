@@ -18,6 +18,7 @@
 #include "game/core/walls.h"
 #include "game/hub/exit_gate.h"
 #include "tests/game_hub/hub_fixture.h"
+#include "tests/support/road_files.h"
 
 namespace road_record {
 
@@ -53,17 +54,9 @@ std::string road_line(long step, const engine::InputEvent& e) {
   }
 }
 
-std::string save_text(const std::string& keys) {
-  if (keys == "none") return "";
-  std::istringstream in(keys);
-  std::string out = "[save]\n", kv;
-  while (in >> kv) out += kv + "\n";
-  return out;
-}
-
 void RoadRecorder::boot_road(const std::string& save_keys) {
   testing_support::BootOptions o;
-  o.save_ini = save_text(save_keys);
+  o.save_ini = testing_support::road_save_text(save_keys);
   boot(o);
   // As on this machine's binary: no store service is usable.
   store().initialised = store().stats_ready = store().signed_in = false;

@@ -54,8 +54,6 @@ class RecordingInput : public engine::InputSource {
 
 // One event as a line of a road file.
 std::string road_line(long step, const engine::InputEvent& e);
-// "k=v k=v" as the text of save.ini; empty for "none".
-std::string save_text(const std::string& keys);
 
 // How a bot throws: the whole swarm, fully charged, at a target within reach once it is home.
 struct FightPlan {

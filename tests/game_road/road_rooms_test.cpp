@@ -20,18 +20,13 @@
 #include "game/hub/displays.h"
 #include "game/hub/exit_gate.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/road_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoads = fs::path(YORVA_SOURCE_DATA_DIR) / "input" / "roads";
-
-std::string header(const std::string& text, const std::string& name) {
-  std::smatch m;
-  if (std::regex_search(text, m, std::regex("(^|\n)# " + name + ": *([^\r\n]*)"))) return m[2];
-  return "";
-}
 
 struct RoomRoadCase {
   const char* room;  // the road's file and the room it plays
@@ -49,16 +44,12 @@ TEST_P(RoomRoad, ReachesTheRoomAndLeavesItByItsExitGate) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
-  const std::string save = header(text, "save");
-  const long frames = std::stol(header(text, "frames"));
+  const std::string save = testing_support::road_header(text, "save");
+  const long frames = std::stol(testing_support::road_header(text, "frames"));
   ASSERT_GT(frames, 0) << script;
 
   testing_support::BootOptions o;
-  if (save != "none") {
-    std::istringstream words(save);
-    o.save_ini = "[save]\n";
-    for (std::string kv; words >> kv;) o.save_ini += kv + "\n";
-  }
+  o.save_ini = testing_support::road_save_text(save);
   boot(o);
   runner().set_input_source(engine::ScriptedInput::load_file(script.string()));
   start_raw(game::first_room());
@@ -100,12 +91,12 @@ TEST(RoadHeaders, NoRoadsEndIsMetByItsSaveAlone) {
     const std::string text = ss.str();
     std::map<std::string, double> save;
     {
-      std::istringstream words(header(text, "save"));
+      std::istringstream words(testing_support::road_header(text, "save"));
       std::smatch m;
       for (std::string kv; words >> kv;)
         if (std::regex_match(kv, m, std::regex("([A-Za-z0-9_]+)=(.*)"))) save[m[1]] = std::strtod(m[2].str().c_str(), nullptr);
     }
-    std::istringstream checks(header(text, "expect"));
+    std::istringstream checks(testing_support::road_header(text, "expect"));
     std::string end_room;
     checks >> end_room;
     int keys = 0;

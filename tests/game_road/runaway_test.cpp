@@ -18,8 +18,13 @@
 #include "engine/core/world.h"
 #include "game/boot.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/road_files.h"
 
 namespace {
+
+using testing_support::road_header;
+using testing_support::road_names;
+using testing_support::road_save_text;
 
 namespace fs = std::filesystem;
 
@@ -31,29 +36,6 @@ const fs::path kRoads = fs::path(YORVA_SOURCE_DATA_DIR) / "input" / "roads";
 constexpr double kFarPx = 1e6, kHugeScale = 1e5;
 constexpr size_t kCrowd = 20000;
 
-std::string header(const std::string& text, const std::string& name) {
-  std::smatch m;
-  if (std::regex_search(text, m, std::regex("(^|\n)# " + name + ": *([^\r\n]*)"))) return m[2];
-  return "";
-}
-
-std::string save_text(const std::string& keys) {
-  if (keys == "none") return "";
-  std::istringstream in(keys);
-  std::string out = "[save]\n", kv;
-  while (in >> kv) out += kv + "\n";
-  return out;
-}
-
-std::vector<std::string> road_names() {
-  std::vector<std::string> names;
-  if (fs::is_directory(kRoads))
-    for (const auto& e : fs::directory_iterator(kRoads))
-      if (e.path().extension() == ".txt") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class RoadWatch : public testing_support::GameFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(RoadWatch, NothingOnTheRoadFliesOffGrowsWithoutEndOrMultipliesWithoutACap) {
@@ -62,11 +44,11 @@ TEST_P(RoadWatch, NothingOnTheRoadFliesOffGrowsWithoutEndOrMultipliesWithoutACap
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
-  const long frames = std::atol(header(text, "frames").c_str());
+  const long frames = std::atol(road_header(text, "frames").c_str());
   ASSERT_GT(frames, 0) << script;
 
   testing_support::BootOptions o;
-  o.save_ini = save_text(header(text, "save"));
+  o.save_ini = road_save_text(road_header(text, "save"));
   o.input_file = script.string();
   boot(o);
   // As on this machine's binary: no store service is usable.
@@ -109,7 +91,7 @@ TEST_P(RoadWatch, NothingOnTheRoadFliesOffGrowsWithoutEndOrMultipliesWithoutACap
   EXPECT_FALSE(fault) << "nearing the bounds:" << top;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoad, RoadWatch, ::testing::ValuesIn(road_names()),
+INSTANTIATE_TEST_SUITE_P(EveryRoad, RoadWatch, ::testing::ValuesIn(road_names(kRoads)),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

@@ -23,7 +23,20 @@ namespace {
 using game::G;
 namespace step = game::intro_step;
 
-class IntroDirector : public intro_test::IntroTest {};
+class IntroDirector : public intro_test::IntroTest {
+ protected:
+  // Enters the intro and taps its first prompt at once; true once the first spirit maker is out.
+  bool start_spirit_makers() {
+    enter_intro();
+    step(1);
+    director().alarm[game::obj_intro::kFirstPrompt] = 1;
+    step(1);
+    game::obj_intro_ready_first& p = *world().first<game::obj_intro_ready_first>();
+    step(20);
+    player().click_room(p.x, p.y + 60);
+    return step_until([&] { return world().count<game::obj_spiritmaker>() == 1; }, 5);
+  }
+};
 
 TEST_F(IntroDirector, TheOpeningHidesAndLocksTheHeroAndZoomsInFromFarOut) {
   enter_intro();
@@ -45,14 +58,7 @@ TEST_F(IntroDirector, TheOpeningHidesAndLocksTheHeroAndZoomsInFromFarOut) {
 }
 
 TEST_F(IntroDirector, FourSpiritMakersFortyStepsApartThenTheHeroShowsHimself) {
-  enter_intro();
-  step(1);
-  director().alarm[game::obj_intro::kFirstPrompt] = 1;
-  step(1);
-  game::obj_intro_ready_first& p = *world().first<game::obj_intro_ready_first>();
-  step(20);
-  player().click_room(p.x, p.y + 60);
-  ASSERT_TRUE(step_until([&] { return world().count<game::obj_spiritmaker>() == 1; }, 5));
+  ASSERT_TRUE(start_spirit_makers());
   const long first = now();
   for (int n = 2; n <= 4; ++n) {
     ASSERT_TRUE(step_until([&] { return world().count<game::obj_spiritmaker>() == n; }, 41));
@@ -73,14 +79,7 @@ TEST_F(IntroDirector, FourSpiritMakersFortyStepsApartThenTheHeroShowsHimself) {
 // line alone blows up the drawing. It flies the same way while in or near the view, then stops
 // well beyond the view's far edge, and fades and goes as before.
 TEST_F(IntroDirector, TheSpiritMakersFlyPastTheHeroOutOfTheViewAndStopThereUntilTheyFade) {
-  enter_intro();
-  step(1);
-  director().alarm[game::obj_intro::kFirstPrompt] = 1;
-  step(1);
-  game::obj_intro_ready_first& p = *world().first<game::obj_intro_ready_first>();
-  step(20);
-  player().click_room(p.x, p.y + 60);
-  ASSERT_TRUE(step_until([&] { return world().count<game::obj_spiritmaker>() == 1; }, 5));
+  ASSERT_TRUE(start_spirit_makers());
   const long first = now();
   struct Seen {
     double along = 0, across = 0, farthest = 0;
