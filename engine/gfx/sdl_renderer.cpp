@@ -308,10 +308,14 @@ class SdlRenderer final : public Renderer {
       }
     }
 
+    // The game's own pixels drawn upright too large to keep a level of (a glow around the
+    // screen) are picked from the frame's own pixels as a turned copy is: only what shows costs.
+    const bool upright_too_big =
+        software_ && turn == 0 && flip == 0 && !s.painted && bw * bh > static_cast<double>(LevelCache::kMaxPickedPixels);
     // Turned and mirrored copies in software too: SDL turns the whole picture through new
     // surfaces, or as triangles with a call and a barrier each; the painted level is picked
     // pixel by pixel under the turn.
-    if (software_ && (turn != 0 || flip != 0)) {
+    if (software_ && (turn != 0 || flip != 0 || upright_too_big)) {
       const int lw = paintable ? static_cast<int>(std::lround(dst.w)) : 0, lh = paintable ? static_cast<int>(std::lround(dst.h)) : 0;
       const SpriteLevel* level = paintable ? levels_.find_near(sprites_, sprite, f, lw, lh, frame_no_) : nullptr;
       // Until the drawn size has its own level (or when it may never), the frame's own pixels

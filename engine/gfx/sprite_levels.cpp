@@ -282,6 +282,8 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
     rgba = paint_buf_.data();
   }
   SpriteLevel level(rgba, width, height);
+  // A big picture's scratch is not kept for the next one (most levels are small).
+  if (paint_buf_.capacity() > kPaintBufKeep) std::vector<unsigned char>().swap(paint_buf_);
   make_room(level.bytes());
   bytes_ += level.bytes();
   order_.push_front(key);

@@ -116,9 +116,11 @@ class SpriteLevel {
 class LevelCache {
  public:
   explicit LevelCache(size_t budget_bytes = kBudgetBytes) : budget_(budget_bytes) {}
-  // Larger copies stay with SDL: painting takes longer than picking the game's own pixels.
+  // Larger copies stay with SDL: painting takes longer than picking the game's own pixels. A
+  // picked level holds its pixels twice (as picked and premultiplied), so one much larger than
+  // the screen (a glow drawn around it) would hold tens of megabytes for the part that shows.
   static constexpr size_t kMaxPaintedPixels = 1u << 20;
-  static constexpr size_t kMaxPickedPixels = 8u << 20;
+  static constexpr size_t kMaxPickedPixels = 4u << 20;
   static constexpr size_t kBudgetBytes = 128u << 20;  // all levels together
   const SpriteLevel* find(const Sprites& sprites, int sprite, int frame, int width, int height, long frame_no);
   // As find, but while a large frame's drawn size keeps changing (a zoom), a level of a size
@@ -176,6 +178,7 @@ class LevelCache {
   size_t budget_;
   size_t bytes_ = 0;
   std::vector<unsigned char> paint_buf_;
+  static constexpr size_t kPaintBufKeep = 4u << 20;  // bytes
   std::function<void()> on_release_;
 };
 

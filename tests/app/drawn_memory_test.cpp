@@ -64,9 +64,11 @@ TEST_P(DrawnMemory, A6000FrameRunEndsWithinAQuarterOfItsMemoryAt600) {
   EXPECT_LE(long_kb, short_kb * 5 / 4) << "600 frames: " << short_kb << " kB, 6000 frames: " << long_kb << " kB";
 }
 
-// Both hubs and two levels whose fight goes on all run long (a hero left standing in rm_4 or
-// rm_FIN dies and the death screen's pictures are a new set, not growth).
-INSTANTIATE_TEST_SUITE_P(Rooms, DrawnMemory, ::testing::Values("rm_hub", "rm_hub2", "rm_2", "rm_6"),
+// Both hubs, and levels whose fight goes on all run long or whose hero, left standing, dies
+// and holds the death screen (its glow drawn around the screen) for the rest of the run.
+INSTANTIATE_TEST_SUITE_P(Rooms, DrawnMemory,
+                         ::testing::Values("rm_hub", "rm_hub2", "rm_2", "rm_6", "rm_3", "rm_4", "rm_8", "rm_2_1",
+                                           "rm_2_2", "rm_2_3", "rm_2_5", "rm_FIN"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -283,3 +283,63 @@ TEST(SpriteLevel, AStretchedCopyShowsTheNearestPixelInEveryMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A glow drawn far larger than the screen (the death screen's ring) is too big to keep a level
+// of; its part on screen is picked from the frame's own pixels and lands byte for byte as the
+// level would have put it.
+TEST(LevelsTooLarge, AnUprightCopyTooLargeForALevelLandsAsItsLevelWould) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  constexpr int kSide = 64, kScale = 40, kDrawn = kSide * kScale;
+  static_assert(static_cast<size_t>(kDrawn) * kDrawn > LevelCache::kMaxPickedPixels);
+  engine::Sprites sprites;
+  engine::SpriteInfo ramp;
+  ramp.name = "ramp";
+  ramp.width = ramp.height = kSide;
+  ramp.origin_x = ramp.origin_y = kSide / 2;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      ramp.pixels.insert(ramp.pixels.end(), {static_cast<unsigned char>(x * 4), static_cast<unsigned char>(y * 4),
+                                             static_cast<unsigned char>(255 - x - y), static_cast<unsigned char>(x * 3 + y)});
+  sprites.add(ramp);
+  const int sprite = sprites.find("ramp");
+  // The level the cache would have picked at the drawn size.
+  std::vector<unsigned char> picked;
+  for (int y = 0; y < kDrawn; ++y)
+    for (int x = 0; x < kDrawn; ++x) {
+      const auto* p = &ramp.pixels[(static_cast<size_t>(y / kScale) * kSide + x / kScale) * 4];
+      picked.insert(picked.end(), p, p + 4);
+    }
+  const SpriteLevel level(picked.data(), kDrawn, kDrawn);
+
+  engine::DisplayConfig dc;
+  dc.width = 320, dc.height = 180;
+  dc.vsync = false;
+  auto g = engine::make_renderer(engine::RendererKind::Offscreen, dc, sprites);
+  const int bg_r = 20, bg_g = 40, bg_b = 90;
+  for (const bool additive : {false, true}) {
+    SCOPED_TRACE(additive ? "added" : "over");
+    std::vector<unsigned char> drawn;
+    int w = 0, h = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+      g->begin_frame(engine::make_color_rgb(bg_r, bg_g, bg_b));
+      g->set_blend(additive ? engine::BlendMode::Additive : engine::BlendMode::Normal);
+      g->draw_sprite(sprite, 0, 160, 90, kScale, kScale, 0, engine::make_color_rgb(255, 160, 90), 0.8);
+      g->set_blend(engine::BlendMode::Normal);
+      g->end_frame();
+      ASSERT_TRUE(g->read_pixels(drawn, w, h));
+    }
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 180);
+    std::vector<std::uint32_t> want(static_cast<size_t>(w) * h, argb(255, bg_r, bg_g, bg_b));
+    level.draw(Target{want.data(), w, w, h}, 160 - kDrawn / 2, 90 - kDrawn / 2, Tint{255, 160, 90, 204}, additive);
+    int differ = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int c = 0; c < 3; ++c)
+        if (drawn[i * 4 + c] != channel(want[i], 16 - 8 * c)) ++differ;
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+}  // namespace
