@@ -2,8 +2,8 @@
 // gathered at the hero, one step at a time. Run: make bench (or ./build/yorva_bench).
 // BM_SwarmResting is the swarm gathered at the hero at the room's own pace (a whole frame,
 // drawing skipped); BM_SwarmBareBox2D steps a plain Box2D world of the same bodies, with the same
-// spring and jitter on each ball and two world steps a game step, so the two figures of one run
-// say what the game pays beyond Box2D.
+// spring and jitter on each ball, the bodies the game keeps awake kept awake, and two world steps
+// a game step, so the two figures of one run say what the game pays beyond Box2D.
 #include <map>
 #include <memory>
 #include <random>
@@ -94,6 +94,9 @@ void BM_SwarmResting(benchmark::State& state) {
 struct BareSwarm {
   std::unique_ptr<b2World> world;
   std::vector<b2Body*> balls;
+  // The other bodies the game's own step code keeps awake (the hero, the falling blocks' extra
+  // fall): left alone here they would fall asleep, which the game's never do.
+  std::vector<b2Body*> kept_awake;
   b2Body* hero = nullptr;
 };
 
@@ -142,6 +145,7 @@ BareSwarm copy_to_bare_world(engine::World& w) {
     }
     if (owner->is<game::obj_ball>()) bare.balls.push_back(copy);
     if (owner == hero) bare.hero = copy;
+    if (!owner->is<game::obj_ball>() && b->GetType() == b2_dynamicBody && b->IsAwake()) bare.kept_awake.push_back(copy);
   }
   return bare;
 }
@@ -161,6 +165,7 @@ void BM_SwarmBareBox2D(benchmark::State& state) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(0, 1);
   for (auto _ : state) {
+    for (b2Body* b : bare.kept_awake) b->SetAwake(true);
     const b2Vec2 h = bare.hero->GetPosition();
     for (b2Body* b : bare.balls) {
       const float r = unit(rng);
