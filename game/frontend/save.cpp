@@ -68,11 +68,26 @@ bool exist_unreadable(const engine::IniFile& ini) {
   return !readable;
 }
 
+// What is wrong with the file's number keys, looked at once for each load.
+struct SaveChecks {
+  bool exist_unreadable = false;
+  std::vector<KeyCheck> keys;  // one for each of save_keys(), in their order
+};
+
 // Only the game's own keys are looked at, so the cost does not grow with other writers' keys.
-bool has_faulty_key(const engine::IniFile& ini) {
-  if (exist_unreadable(ini)) return true;
-  for (const SaveKey& key : save_keys()) {
-    if (key.real != nullptr && check_key(ini, key).fault != Fault::None) return true;
+SaveChecks check_keys(const engine::IniFile& ini) {
+  SaveChecks checks;
+  checks.exist_unreadable = exist_unreadable(ini);
+  checks.keys.reserve(save_keys().size());
+  for (const SaveKey& key : save_keys())
+    checks.keys.push_back(key.real != nullptr ? check_key(ini, key) : KeyCheck{});
+  return checks;
+}
+
+bool has_faulty_key(const SaveChecks& checks) {
+  if (checks.exist_unreadable) return true;
+  for (const KeyCheck& c : checks.keys) {
+    if (c.fault != Fault::None) return true;
   }
   return false;
 }
@@ -80,11 +95,12 @@ bool has_faulty_key(const engine::IniFile& ini) {
 // Before the first write after a fault: a key that does not read goes, one out of range is
 // written in range, and the others are written as they read, so the file reads as before but
 // is whole again. Each key is replaced where it stands.
-void repair_keys(engine::IniFile& ini) {
-  if (exist_unreadable(ini)) ini.remove_key(kSaveSection, kSaveExistKey);
-  for (const SaveKey& key : save_keys()) {
+void repair_keys(engine::IniFile& ini, const SaveChecks& checks) {
+  if (checks.exist_unreadable) ini.remove_key(kSaveSection, kSaveExistKey);
+  for (std::size_t i = 0; i < save_keys().size(); ++i) {
+    const SaveKey& key = save_keys()[i];
     if (key.real == nullptr || !ini.has_key(kSaveSection, key.key)) continue;
-    const KeyCheck c = check_key(ini, key);
+    const KeyCheck& c = checks.keys[i];
     if (c.fault == Fault::Unreadable) ini.remove_key(kSaveSection, key.key);
     else ini.write_real(kSaveSection, key.key, c.fault == Fault::OutOfRange ? c.kept : c.stored);
   }
@@ -162,14 +178,15 @@ void log_write_error_once(SaveState& st, const std::string& text) {
 }
 
 // Logs the lines and values of a file that do not read, once for each damage.
-void note_damage(SaveState& st, const std::string& path, const engine::IniFile& ini) {
+void note_damage(SaveState& st, const std::string& path, const engine::IniFile& ini, const SaveChecks& checks) {
   std::vector<std::string> faults;
   for (const engine::IniFile::BadLine& b : ini.bad_lines())
     faults.push_back("line " + std::to_string(b.number) + " \"" + b.excerpt + "\"");
-  if (exist_unreadable(ini)) faults.push_back(std::string("\"") + kSaveExistKey + "\" is not a number");
-  for (const SaveKey& key : save_keys()) {
+  if (checks.exist_unreadable) faults.push_back(std::string("\"") + kSaveExistKey + "\" is not a number");
+  for (std::size_t i = 0; i < save_keys().size(); ++i) {
+    const SaveKey& key = save_keys()[i];
     if (key.real == nullptr) continue;
-    const KeyCheck c = check_key(ini, key);
+    const KeyCheck& c = checks.keys[i];
     if (c.fault == Fault::Unreadable) faults.push_back("\"" + std::string(key.key) + "\" is not a number");
     if (c.fault == Fault::OutOfRange)
       faults.push_back("\"" + std::string(key.key) + "\" = " + engine::format_real(c.stored) +
@@ -204,10 +221,11 @@ void write_save(const std::string& path, Edit&& edit) {
     log_write_error_once(st, "not saving: " + path + " could not be read (" + st.reason + "), so it is left as it is");
     return;
   }
-  note_damage(st, path, ini);
-  if (ini.damaged() || has_faulty_key(ini)) {
+  const SaveChecks checks = check_keys(ini);
+  note_damage(st, path, ini, checks);
+  if (ini.damaged() || has_faulty_key(checks)) {
     if (!keep_damaged_copy(path, ini.source())) return;
-    repair_keys(ini);
+    repair_keys(ini, checks);
   }
   edit(ini);
   std::string error;
@@ -230,7 +248,7 @@ engine::IniFile read_save(const std::string& path, bool& was_held) {
     st.notice_pending = false;
     spdlog::info("{} can be read again; it is saved again from now on", path);
   }
-  note_damage(st, path, ini);
+  note_damage(st, path, ini, check_keys(ini));
   return ini;
 }
 
