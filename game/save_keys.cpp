@@ -117,9 +117,4 @@ double save_value_in_range(const SaveKey& key, double stored) {
   return stored;
 }
 
-double save_bound(std::string_view key, double value) {
-  const SaveKey* k = find_save_key(key);
-  return k == nullptr ? value : save_value_in_range(*k, value);
-}
-
 }  // namespace game

@@ -56,9 +56,5 @@ void set_save_default(Globals& g, const SaveKey& key);
 // The value the game keeps of a finite stored number: itself when it is in the key's range,
 // else clamped or the default as the key's kind says.
 double save_value_in_range(const SaveKey& key, double stored);
-// Whether the game keeps a stored number as it is.
-inline bool save_value_fits(const SaveKey& key, double stored) { return save_value_in_range(key, stored) == stored; }
-// Keeps `value` inside `key`'s bounds, for the game's own arithmetic on a saved global.
-double save_bound(std::string_view key, double value);
 
 }  // namespace game
