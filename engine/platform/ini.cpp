@@ -17,6 +17,7 @@
 #include <list>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 // Debian builds SimpleIni's library (which holds its code) with the ICU converter; match it. The
 // document here is SimpleIni's with a reader of our own in front of it (below), which the library
@@ -456,21 +457,34 @@ void IniFile::remove_key(const std::string& section, const std::string& key) {
 void IniFile::lead_with(const std::string& section, const std::vector<std::string>& keys) {
   if (!ini_) return;
   // SimpleIni writes a section's keys in the order of their load numbers, which take no part in
-  // how the keys are found; the keys named get numbers below every other of the section. The
-  // section itself is not const, only the view GetSection gives of it.
+  // how the keys are found. The section is numbered afresh from 0, the keys named first, so the
+  // numbers never run out however often it is put in order; a key added later takes the
+  // document's next number, above all of these. The section itself is not const, only the view
+  // GetSection gives of it.
   auto* entries = const_cast<Document::TKeyVal*>(ini_->doc.GetSection(section.c_str()));
   if (entries == nullptr || entries->empty()) return;
-  long long low = entries->begin()->first.nOrder;
-  for (const auto& kv : *entries) low = std::min<long long>(low, kv.first.nOrder);
-  const long long first = low - static_cast<long long>(keys.size());
-  if (first < std::numeric_limits<int>::min()) return;
-  long long next = first;
+  using Slot = Document::TKeyVal::iterator;
+  std::vector<Slot> order;
+  order.reserve(entries->size());
+  std::unordered_set<const void*> led;
   for (const std::string& key : keys) {
-    const auto it = entries->find(Document::Entry(key.c_str()));
-    if (it == entries->end() || it->first.nOrder < low) continue;  // missing, or named twice
+    const Slot it = entries->find(Document::Entry(key.c_str()));
+    if (it == entries->end() || !led.insert(&*it).second) continue;  // missing, or named twice
+    order.push_back(it);
+  }
+  const std::size_t lead = order.size();
+  for (Slot it = entries->begin(); it != entries->end(); ++it) {
+    if (led.count(&*it) == 0) order.push_back(it);
+  }
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lead), order.end(),
+                   [](const Slot& a, const Slot& b) { return a->first.nOrder < b->first.nOrder; });
+  int next = 0;
+  for (const Slot& it : order) {
+    // Put back where it stood, so the name is not looked up again.
+    const Slot after = std::next(it);
     auto node = entries->extract(it);
-    node.key().nOrder = static_cast<int>(next++);
-    entries->insert(std::move(node));
+    node.key().nOrder = next++;
+    entries->insert(after, std::move(node));
   }
 }
 

@@ -65,7 +65,8 @@ class IniFile {
   // Removes one key; a section left without keys goes too (its header alone would not read back).
   void remove_key(const std::string& section, const std::string& key);
   // Moves `keys` (those present) to the head of the section in the order given; the others
-  // follow in their order. One pass, whatever the section's size.
+  // follow in their order. The section is numbered afresh each time, so it may be called any
+  // number of times on one document.
   void lead_with(const std::string& section, const std::vector<std::string>& keys);
   // Keys of a section in the order they stand.
   std::vector<std::string> keys(const std::string& section) const;
