@@ -589,7 +589,7 @@ std::string resolve_links(const std::string& path) {
   return current;
 }
 
-bool write_file_atomic(const std::string& path, const std::string& contents, std::string* error) {
+bool write_file_atomic(const std::string& path, std::string_view contents, std::string* error) {
   return write_atomic(path, error, [&](int fd) { return write_all(fd, contents); });
 }
 

@@ -99,7 +99,7 @@ class IniFile {
 // write permission is left alone. Temporary files that a killed earlier run left beside the
 // target are removed. False on failure, the old file left whole; the reason goes to `error`
 // when given, else to the log.
-bool write_file_atomic(const std::string& path, const std::string& contents,
+bool write_file_atomic(const std::string& path, std::string_view contents,
                        std::string* error = nullptr);
 // The same, the contents written to the temporary file by `write` (false when a write failed,
 // errno set).

@@ -131,7 +131,7 @@ bool keep_damaged_copy(const std::string& path, std::string_view bytes) {
     const std::string candidate = damaged_name(path, n);
     if (!file_exists(candidate)) {
       std::string error;
-      if (engine::write_file_atomic(candidate, std::string(bytes), &error)) {
+      if (engine::write_file_atomic(candidate, bytes, &error)) {
         spdlog::warn("{} was damaged; its old contents are kept in {}", path, candidate);
         return true;
       }
