@@ -817,7 +817,6 @@ class SdlRenderer final : public Renderer {
     if (chooser_) return;  // already choosing: the count it has found stays
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     chooser_ = std::make_unique<ThreadChooser>(std::clamp(cores - 1, 1, kWindowDrawThreads));
-    frame_wall_ = std::chrono::steady_clock::now();
     bands_.set_threads(chooser_->threads());
   }
 
