@@ -398,11 +398,7 @@ class SdlRenderer final : public Renderer {
     visible_tiles(x, step_x, right, s.width * xscale, lo_x, hi_x, cap_x, tiles_x_);
     visible_tiles(y, step_y, bottom, s.height * yscale, lo_y, hi_y, cap_y, tiles_y_);
     if (tiles_x_.empty() || tiles_y_.empty()) return;
-    auto copy_by_copy = [&] {
-      for (double ty : tiles_y_)
-        for (double tx : tiles_x_)
-          draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);
-    };
+    auto copy_by_copy = [&] { draw_tiles(sprite, frame, tiles_x_, tiles_y_, xscale, yscale, blend, alpha); };
     alpha = std::clamp(alpha, 0.0, 1.0);
     const double ax = xscale * sx_, ay = yscale * sy_;
     if (!software_ || alpha <= 0 || !(ax > 0) || !(ay > 0) || !(s.width * ax <= kLevelSidePx) || !(s.height * ay <= kLevelSidePx)) {
