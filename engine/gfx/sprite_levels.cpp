@@ -284,12 +284,7 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
   SpriteLevel level(rgba, width, height);
   // A big picture's scratch is not kept for the next one (most levels are small).
   if (paint_buf_.capacity() > kPaintBufKeep) std::vector<unsigned char>().swap(paint_buf_);
-  make_room(level.bytes());
-  bytes_ += level.bytes();
-  order_.push_front(key);
-  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
-  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(width, height);
-  return &it->second.level;
+  return insert(key, std::move(level), frame_no);
 }
 
 const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int frame, int width, int height,
@@ -330,13 +325,17 @@ const SpriteLevel* LevelCache::own(const Sprites& sprites, int sprite, int frame
   if (s.width <= 0 || s.height <= 0 || frame < 0 || s.pixels.size() < bytes * (static_cast<size_t>(frame) + 1)) return nullptr;
   const Key key{sprite, frame, s.width, s.height};
   if (auto it = levels_.find(key); it != levels_.end()) return touch(it->second, frame_no);
-  SpriteLevel level(s.pixels.data() + bytes * frame, s.width, s.height);
+  const SpriteLevel* kept = insert(key, SpriteLevel(s.pixels.data() + bytes * frame, s.width, s.height), frame_no);
+  asked_.erase(key);
+  return kept;
+}
+
+const SpriteLevel* LevelCache::insert(const Key& key, SpriteLevel level, long frame_no) {
   make_room(level.bytes());
   bytes_ += level.bytes();
   order_.push_front(key);
   auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
-  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(s.width, s.height);
-  asked_.erase(key);
+  if (inserted) sizes_[frame_key(key.sprite, key.frame)].emplace_back(key.width, key.height);
   return &it->second.level;
 }
 
