@@ -427,11 +427,11 @@ class SdlRenderer final : public Renderer {
     tile_xs_.clear();
     for (double tx : tiles_x_) {
       const float left = static_cast<float>(dx(tx + s.origin_x * xscale) - ox);
-      tile_xs_.push_back(held_int(std::floor(left + 0.5), -100000000, 100000000));
+      tile_xs_.push_back(held_int(std::floor(left + 0.5), -kFarPx, kFarPx));
     }
     for (double ty : tiles_y_) {
       const float top = static_cast<float>(dy(ty + s.origin_y * yscale) - oy);
-      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), held_int(std::floor(top + 0.5), -100000000, 100000000), tint, mode);
+      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), held_int(std::floor(top + 0.5), -kFarPx, kFarPx), tint, mode);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/gfx/clip.h"
 #include "engine/gfx/pixel_runs.h"
 
 namespace engine::gfx_detail {
@@ -408,8 +409,8 @@ void SpriteLevel::turned_rows(const Turn& k, int& top, int& bottom) {
     const double y = k.py + k.sin_a * (cx - k.ox) + k.cos_a * (cy - k.oy);
     lo = std::min(lo, y), hi = std::max(hi, y);
   }
-  top = static_cast<int>(std::clamp(std::floor(lo) - 1, -1e9, 1e9));
-  bottom = static_cast<int>(std::clamp(std::ceil(hi) + 1, -1e9, 1e9));
+  top = held_int(std::floor(lo) - 1, -kFarRow, kFarRow);
+  bottom = held_int(std::ceil(hi) + 1, -kFarRow, kFarRow);
 }
 
 void SpriteLevel::draw_turned(const Target& t, const Turn& k, Tint tint, CopyMode mode) const {
@@ -425,8 +426,8 @@ void SpriteLevel::draw_turned(const Target& t, const Turn& k, Tint tint, CopyMod
     const double x = k.px + k.cos_a * (cx - k.ox) - k.sin_a * (cy - k.oy);
     left = std::min(left, x), right = std::max(right, x);
   }
-  const int col0 = static_cast<int>(std::clamp(std::floor(left) - 1, 0.0, static_cast<double>(t.width)));
-  const int col1 = static_cast<int>(std::clamp(std::ceil(right) + 1, 0.0, static_cast<double>(t.width)));
+  const int col0 = held_int(std::floor(left) - 1, 0, t.width);
+  const int col1 = held_int(std::ceil(right) + 1, 0, t.width);
   if (col0 >= col1) return;
   if (mode != CopyMode::Over) premultiply();
   const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();
