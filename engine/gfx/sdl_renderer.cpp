@@ -117,6 +117,7 @@ class SdlRenderer final : public Renderer {
     ++frame_no_;
     if (chooser_) frame_wall_ = std::chrono::steady_clock::now();
     barrier();
+    if (!offscreen_) size_ = asked_output_size(), size_known_ = true;
     levels_.let_go_idle(frame_no_);
     let_go_idle_text();
     Target target;
@@ -143,6 +144,7 @@ class SdlRenderer final : public Renderer {
     }
     if (offscreen_) SDL_RenderFlush(r_);
     else SDL_RenderPresent(r_);
+    size_known_ = false;  // between frames the window may change under us
   }
   int display_width() const override { return output_size().first; }
   int display_height() const override { return output_size().second; }
@@ -163,6 +165,7 @@ class SdlRenderer final : public Renderer {
     } else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
       SDL_SetWindowSize(window_, w, h);
     }
+    if (size_known_) size_ = asked_output_size();
   }
   void set_view(const ViewTransform& v) override {
     vx_ = v.view_x;
@@ -716,8 +719,14 @@ class SdlRenderer final : public Renderer {
     return {};
   }
 
+  // A window's size is asked of SDL once a frame and after each resize: SDL's answer only moves
+  // as the window's events are pumped, which is never inside a frame.
   std::pair<int, int> output_size() const {
     if (offscreen_) return {surface_->w, surface_->h};
+    if (size_known_) return size_;
+    return asked_output_size();
+  }
+  std::pair<int, int> asked_output_size() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return {w, h};
@@ -1389,6 +1398,8 @@ class SdlRenderer final : public Renderer {
   BandDrawer bands_;  // after levels_: it goes first
   std::unique_ptr<ThreadChooser> chooser_;  // while the thread count is ours to choose
   std::chrono::steady_clock::time_point frame_wall_;  // when the frame began
+  std::pair<int, int> size_{0, 0};                    // a window's size within a frame
+  bool size_known_ = false;
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
   std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 
