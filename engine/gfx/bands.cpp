@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/gfx/clip.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,8 +19,6 @@ namespace {
 // while a busy one (the heads-up display, a crowd of enemies) is still drawn.
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 8;
-
-int clamp_row(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
 
 // A disc's centre and radius on a grid of 2^-20 pixel, where moving the centre up by a band's
 // top row is exact: each band then works out the same rows and shades as the whole frame does.
@@ -211,8 +211,8 @@ void BandDrawer::disc(double cx, double cy, double r, FillColor inner, FillColor
   cmd.cx = cx, cmd.cy = on_grid(cy), cmd.r = on_grid(r);
   if (!(cmd.r > 0)) return;
   cmd.c1 = inner, cmd.c2 = outer;
-  cmd.top = clamp_row(std::floor(cmd.cy - cmd.r) - 1);
-  cmd.bottom = clamp_row(std::ceil(cmd.cy + cmd.r) + 1);
+  cmd.top = held_int(std::floor(cmd.cy - cmd.r) - 1, -kFarRow, kFarRow);
+  cmd.bottom = held_int(std::ceil(cmd.cy + cmd.r) + 1, -kFarRow, kFarRow);
   const double span = std::min(2 * cmd.r, static_cast<double>(std::max(target_.width, target_.height)));
   push(cmd, static_cast<long>(span * span * 0.8));
 }

@@ -37,5 +37,11 @@ bool pixel_span(double at, double size, int lo, int hi, int& p0, int& p1);
 
 // An int for a display coordinate that may be far off or not finite: held to [lo, hi] (NaN to lo).
 int held_int(double v, int lo, int hi);
+// Rows this far either way of the display are past any band (and a row count between two of
+// them still fits an int).
+constexpr int kFarRow = 1000000000;
+// A copy's corner held this far either way of the display lands off it, and its size added on
+// stays an int.
+constexpr int kFarPx = 100000000;
 
 }  // namespace engine::gfx_detail

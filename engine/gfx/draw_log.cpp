@@ -58,9 +58,7 @@ class Recorder final : public Renderer {
       std::vector<double> xs, ys;
       visible_tiles(x, step_x, right, s.width * xscale, -1, w + 1, 4 * static_cast<size_t>(w) + 16, xs);
       visible_tiles(y, step_y, bottom, s.height * yscale, -1, h + 1, 4 * static_cast<size_t>(h) + 16, ys);
-      for (double ty : ys)
-        for (double tx : xs)
-          draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);
+      draw_tiles(sprite, frame, xs, ys, xscale, yscale, blend, alpha);
       return;
     }
     in_->draw_sprite_tiled(sprite, frame, x, y, step_x, step_y, right, bottom, xscale, yscale, blend, alpha);

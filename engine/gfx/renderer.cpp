@@ -1,7 +1,6 @@
 #include "engine/gfx/renderer.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/gfx/backends.h"
 #include "engine/gfx/draw_log.h"
@@ -19,8 +18,6 @@ std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& 
 }
 
 namespace {
-// Copies a renderer that cannot tell what shows draws at most, per axis.
-constexpr size_t kBlindTilesPerAxis = 4096;
 // Copies before the shown part walked one by one, as the copies' places were always found (a
 // sum of steps); beyond this many they are stepped over with one product.
 constexpr double kWalkedTiles = 256;
@@ -47,14 +44,9 @@ void visible_tiles(double start, double step, double end, double size, double lo
   }
 }
 
-void Renderer::draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y,
-                                 double right, double bottom, double xscale, double yscale, Color blend, double alpha) {
-  if (sprite < 0 || sprite >= sprites().count() || !(step_x > 0) || !(step_y > 0)) return;
+void Renderer::draw_tiles(int sprite, double frame, const std::vector<double>& xs, const std::vector<double>& ys,
+                          double xscale, double yscale, Color blend, double alpha) {
   const SpriteInfo& s = sprites().info(sprite);
-  constexpr double kAll = std::numeric_limits<double>::infinity();
-  std::vector<double> xs, ys;
-  visible_tiles(x, step_x, right, s.width * xscale, -kAll, kAll, kBlindTilesPerAxis, xs);
-  visible_tiles(y, step_y, bottom, s.height * yscale, -kAll, kAll, kBlindTilesPerAxis, ys);
   for (double ty : ys)
     for (double tx : xs)
       draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);

@@ -123,13 +123,19 @@ class Renderer {
   // the first with its top-left corner at (x, y), the next ones step_x to the right until one
   // would start at or right of `right`, rows of them step_y apart until `bottom` (the current
   // space; steps as drawn, xscale and yscale positive). The same as drawing each copy with
-  // draw_sprite, row after row, which is what this default does.
+  // draw_sprite, row after row.
   virtual void draw_sprite_tiled(int sprite, double frame, double x, double y, double step_x, double step_y,
                                  double right, double bottom, double xscale, double yscale, Color blend,
-                                 double alpha);
+                                 double alpha) = 0;
   // A display reset: window size, full screen, minimum size, antialiasing and vertical sync
   // as the configuration now says (the platform's display hook calls it).
   virtual void apply_display(const DisplayConfig& config) { (void)config; }
+
+ protected:
+  // The copies of a tiled area whose top-left corners are xs across and ys down, each drawn with
+  // draw_sprite, row after row (the sprite a valid one).
+  void draw_tiles(int sprite, double frame, const std::vector<double>& xs, const std::vector<double>& ys,
+                  double xscale, double yscale, Color blend, double alpha);
 };
 
 std::unique_ptr<Renderer> make_renderer(RendererKind kind, const DisplayConfig& config,

@@ -117,6 +117,7 @@ class SdlRenderer final : public Renderer {
     ++frame_no_;
     if (chooser_) frame_wall_ = std::chrono::steady_clock::now();
     barrier();
+    if (!offscreen_) size_ = asked_output_size(), size_known_ = true;
     levels_.let_go_idle(frame_no_);
     let_go_idle_text();
     Target target;
@@ -143,6 +144,7 @@ class SdlRenderer final : public Renderer {
     }
     if (offscreen_) SDL_RenderFlush(r_);
     else SDL_RenderPresent(r_);
+    size_known_ = false;  // between frames the window may change under us
   }
   int display_width() const override { return output_size().first; }
   int display_height() const override { return output_size().second; }
@@ -163,6 +165,7 @@ class SdlRenderer final : public Renderer {
     } else if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
       SDL_SetWindowSize(window_, w, h);
     }
+    if (size_known_) size_ = asked_output_size();
   }
   void set_view(const ViewTransform& v) override {
     vx_ = v.view_x;
@@ -398,11 +401,7 @@ class SdlRenderer final : public Renderer {
     visible_tiles(x, step_x, right, s.width * xscale, lo_x, hi_x, cap_x, tiles_x_);
     visible_tiles(y, step_y, bottom, s.height * yscale, lo_y, hi_y, cap_y, tiles_y_);
     if (tiles_x_.empty() || tiles_y_.empty()) return;
-    auto copy_by_copy = [&] {
-      for (double ty : tiles_y_)
-        for (double tx : tiles_x_)
-          draw_sprite(sprite, frame, tx + s.origin_x * xscale, ty + s.origin_y * yscale, xscale, yscale, 0, blend, alpha);
-    };
+    auto copy_by_copy = [&] { draw_tiles(sprite, frame, tiles_x_, tiles_y_, xscale, yscale, blend, alpha); };
     alpha = std::clamp(alpha, 0.0, 1.0);
     const double ax = xscale * sx_, ay = yscale * sy_;
     if (!software_ || alpha <= 0 || !(ax > 0) || !(ay > 0) || !(s.width * ax <= kLevelSidePx) || !(s.height * ay <= kLevelSidePx)) {
@@ -431,11 +430,11 @@ class SdlRenderer final : public Renderer {
     tile_xs_.clear();
     for (double tx : tiles_x_) {
       const float left = static_cast<float>(dx(tx + s.origin_x * xscale) - ox);
-      tile_xs_.push_back(held_int(std::floor(left + 0.5), -100000000, 100000000));
+      tile_xs_.push_back(held_int(std::floor(left + 0.5), -kFarPx, kFarPx));
     }
     for (double ty : tiles_y_) {
       const float top = static_cast<float>(dy(ty + s.origin_y * yscale) - oy);
-      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), held_int(std::floor(top + 0.5), -100000000, 100000000), tint, mode);
+      bands_.across(*level, tile_xs_.data(), tile_xs_.size(), held_int(std::floor(top + 0.5), -kFarPx, kFarPx), tint, mode);
     }
   }
 
@@ -720,8 +719,14 @@ class SdlRenderer final : public Renderer {
     return {};
   }
 
+  // A window's size is asked of SDL once a frame and after each resize: SDL's answer only moves
+  // as the window's events are pumped, which is never inside a frame.
   std::pair<int, int> output_size() const {
     if (offscreen_) return {surface_->w, surface_->h};
+    if (size_known_) return size_;
+    return asked_output_size();
+  }
+  std::pair<int, int> asked_output_size() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return {w, h};
@@ -817,7 +822,6 @@ class SdlRenderer final : public Renderer {
     if (chooser_) return;  // already choosing: the count it has found stays
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     chooser_ = std::make_unique<ThreadChooser>(std::clamp(cores - 1, 1, kWindowDrawThreads));
-    frame_wall_ = std::chrono::steady_clock::now();
     bands_.set_threads(chooser_->threads());
   }
 
@@ -1394,6 +1398,8 @@ class SdlRenderer final : public Renderer {
   BandDrawer bands_;  // after levels_: it goes first
   std::unique_ptr<ThreadChooser> chooser_;  // while the thread count is ours to choose
   std::chrono::steady_clock::time_point frame_wall_;  // when the frame began
+  std::pair<int, int> size_{0, 0};                    // a window's size within a frame
+  bool size_known_ = false;
   std::vector<int> tile_xs_;  // a tiled layer's copies' left edges, display pixels
   std::vector<double> tiles_x_, tiles_y_;  // its copies' places that show, room pixels
 

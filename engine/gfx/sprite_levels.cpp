@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/gfx/clip.h"
 #include "engine/gfx/pixel_runs.h"
 
 namespace engine::gfx_detail {
@@ -284,12 +285,7 @@ const SpriteLevel* LevelCache::find(const Sprites& sprites, int sprite, int fram
   SpriteLevel level(rgba, width, height);
   // A big picture's scratch is not kept for the next one (most levels are small).
   if (paint_buf_.capacity() > kPaintBufKeep) std::vector<unsigned char>().swap(paint_buf_);
-  make_room(level.bytes());
-  bytes_ += level.bytes();
-  order_.push_front(key);
-  auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
-  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(width, height);
-  return &it->second.level;
+  return insert(key, std::move(level), frame_no);
 }
 
 const SpriteLevel* LevelCache::find_near(const Sprites& sprites, int sprite, int frame, int width, int height,
@@ -330,13 +326,17 @@ const SpriteLevel* LevelCache::own(const Sprites& sprites, int sprite, int frame
   if (s.width <= 0 || s.height <= 0 || frame < 0 || s.pixels.size() < bytes * (static_cast<size_t>(frame) + 1)) return nullptr;
   const Key key{sprite, frame, s.width, s.height};
   if (auto it = levels_.find(key); it != levels_.end()) return touch(it->second, frame_no);
-  SpriteLevel level(s.pixels.data() + bytes * frame, s.width, s.height);
+  const SpriteLevel* kept = insert(key, SpriteLevel(s.pixels.data() + bytes * frame, s.width, s.height), frame_no);
+  asked_.erase(key);
+  return kept;
+}
+
+const SpriteLevel* LevelCache::insert(const Key& key, SpriteLevel level, long frame_no) {
   make_room(level.bytes());
   bytes_ += level.bytes();
   order_.push_front(key);
   auto [it, inserted] = levels_.emplace(key, Entry{order_.begin(), std::move(level), frame_no});
-  if (inserted) sizes_[frame_key(sprite, frame)].emplace_back(s.width, s.height);
-  asked_.erase(key);
+  if (inserted) sizes_[frame_key(key.sprite, key.frame)].emplace_back(key.width, key.height);
   return &it->second.level;
 }
 
@@ -409,8 +409,8 @@ void SpriteLevel::turned_rows(const Turn& k, int& top, int& bottom) {
     const double y = k.py + k.sin_a * (cx - k.ox) + k.cos_a * (cy - k.oy);
     lo = std::min(lo, y), hi = std::max(hi, y);
   }
-  top = static_cast<int>(std::clamp(std::floor(lo) - 1, -1e9, 1e9));
-  bottom = static_cast<int>(std::clamp(std::ceil(hi) + 1, -1e9, 1e9));
+  top = held_int(std::floor(lo) - 1, -kFarRow, kFarRow);
+  bottom = held_int(std::ceil(hi) + 1, -kFarRow, kFarRow);
 }
 
 void SpriteLevel::draw_turned(const Target& t, const Turn& k, Tint tint, CopyMode mode) const {
@@ -426,8 +426,8 @@ void SpriteLevel::draw_turned(const Target& t, const Turn& k, Tint tint, CopyMod
     const double x = k.px + k.cos_a * (cx - k.ox) - k.sin_a * (cy - k.oy);
     left = std::min(left, x), right = std::max(right, x);
   }
-  const int col0 = static_cast<int>(std::clamp(std::floor(left) - 1, 0.0, static_cast<double>(t.width)));
-  const int col1 = static_cast<int>(std::clamp(std::ceil(right) + 1, 0.0, static_cast<double>(t.width)));
+  const int col0 = held_int(std::floor(left) - 1, 0, t.width);
+  const int col1 = held_int(std::ceil(right) + 1, 0, t.width);
   if (col0 >= col1) return;
   if (mode != CopyMode::Over) premultiply();
   const std::uint32_t* base = mode == CopyMode::Over ? px_.data() : premultiplied_.data();

@@ -165,6 +165,8 @@ class LevelCache {
     long since = 0;  // first frame of the run of frames it has been asked on
   };
   void make_room(size_t needed);
+  // `level` kept under `key` as the newest, room made for it first.
+  const SpriteLevel* insert(const Key& key, SpriteLevel level, long frame_no);
   void drop_oldest();
   const SpriteLevel* touch(Entry& e, long frame_no);
   static std::uint64_t frame_key(int sprite, int frame) {
