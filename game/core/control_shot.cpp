@@ -187,12 +187,8 @@ void gamepad(control& c) {
     }
     if (lv > kPadStickDown) hero->key_s_held();
     // The stick pushes even while the input is locked or the hero is dead.
-    if (engine::Body* b = hero->body()) {
-      const double boost = c.slomo == 1 ? kSlowMotionBoost : 1;
-      b->apply_impulse_center(g.mvspd * lh * boost, 0);
-      b->set_angular_velocity(b->angular_velocity() + kPadSpinPerUnit * lh);
-      if (lh != 0) hero->note_roll_push();
-    }
+    const double boost = c.slomo == 1 ? kSlowMotionBoost : 1;
+    hero->roll_push(g.mvspd * lh * boost, kPadSpinPerUnit * lh);
   }
   // Every step: with the pad on, the opening shot lasts one step.
   c.alarm[control::kEndOpeningShot] = 1;

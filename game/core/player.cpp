@@ -298,7 +298,13 @@ double PLAYER::impulse_boost() const {
   return c && c->slomo == 1 ? kSlowMotionBoost : 1;
 }
 
-void PLAYER::note_roll_push() { roll_pushed_at_ = world().step_count(); }
+void PLAYER::roll_push(double impulse, double spin) {
+  engine::Body* b = body();
+  if (!b) return;
+  b->apply_impulse_center(impulse, 0);
+  b->set_angular_velocity(b->angular_velocity() + spin);
+  if (impulse != 0) roll_pushed_at_ = world().step_count();
+}
 
 bool PLAYER::rolling_under_control() const { return roll_pushed_at_ >= world().step_count() - 1; }
 
@@ -306,16 +312,12 @@ bool PLAYER::can_move() const { return G().lockplayer == 0 && G().hp > 0 && body
 
 void PLAYER::key_d_held() {
   if (!can_move()) return;
-  body()->apply_impulse_center(G().mvspd * impulse_boost(), 0);
-  body()->set_angular_velocity(body()->angular_velocity() + kRollSpinDegPerStep);
-  note_roll_push();
+  roll_push(G().mvspd * impulse_boost(), kRollSpinDegPerStep);
 }
 
 void PLAYER::key_a_held() {
   if (!can_move()) return;
-  body()->apply_impulse_center(-G().mvspd * impulse_boost(), 0);
-  body()->set_angular_velocity(body()->angular_velocity() - kRollSpinDegPerStep);
-  note_roll_push();
+  roll_push(-G().mvspd * impulse_boost(), -kRollSpinDegPerStep);
 }
 
 void PLAYER::key_s_held() {

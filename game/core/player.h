@@ -86,9 +86,10 @@ class PLAYER : public engine::Instance {
 
  // 3 while control's slow motion is on, else 1: every impulse of the controls is tripled.
   double impulse_boost() const;
-  // A sideways push of the controls (keys, stick, touch) this step; a gate holds a hero who is
-  // not being pushed.
-  void note_roll_push();
+  // A sideways push of the controls (keys, stick, touch): the impulse as given (boost already in
+  // it) and the spin, marked as pushed when the impulse is not zero, since a gate holds a hero who
+  // is not being pushed.
+  void roll_push(double impulse, double spin);
   // Whether the controls pushed the hero sideways this step or the last.
   bool rolling_under_control() const;
 

@@ -52,13 +52,7 @@ void end_opening_shot(engine::World& w) {
 }
 
 // A horizontal push as the keys give it (three times as strong in slow motion) and its spin.
-void push(PLAYER& hero, double impulse, double spin) {
-  engine::Body* b = hero.body();
-  if (!b) return;
-  b->apply_impulse_center(impulse * hero.impulse_boost(), 0);
-  b->set_angular_velocity(b->angular_velocity() + spin);
-  if (impulse != 0) hero.note_roll_push();
-}
+void push(PLAYER& hero, double impulse, double spin) { hero.roll_push(impulse * hero.impulse_boost(), spin); }
 
 // The jump zone's W handlers: presses, then releases, then holds, for each touch point in turn.
 template <class InZone>

@@ -137,7 +137,7 @@ void make_puffs(engine::World& w, double x, double y, int n) {
 
 // ---- pace and platforms -------------------------------------------------------------------------
 
-std::optional<double> desktop_or_phone(engine::World& w, double desktop, double phone) {
+double desktop_or_phone(engine::World& w, double desktop, double phone) {
   // The Windows store app plays with a mouse and keys, as the desktop does: it takes the
   // desktop's value (taking neither left its enemies standing idle).
   return w.platform().is_phone() ? phone : desktop;

@@ -91,9 +91,8 @@ void make_puffs(engine::World& w, double x, double y, int n);  // obj_atmos
 inline double at_room_speed(double n, double room_speed) { return n * room_speed / 60; }
 
 // A constant that differs between desktop (the Windows desktop program, Mac) and phones (iOS,
-// Android). The Windows store app takes the desktop's. Always a value; the optional stays so
-// that a branch with no value for some platform can say so.
-std::optional<double> desktop_or_phone(engine::World& w, double desktop, double phone);
+// Android). The Windows store app takes the desktop's.
+double desktop_or_phone(engine::World& w, double desktop, double phone);
 
 // ---- leg_swarm ------------------------------------------------------------------------------------
 

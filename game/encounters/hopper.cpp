@@ -21,7 +21,7 @@ constexpr double kShimmerGreen = 18, kShimmerBlue = 96;
 constexpr double kLegGrowPerStep = 0.05, kLegSpinGainDegPerS = 100;
 }  // namespace
 
-void step(engine::Instance& core, engine::Body& b, double ground_probe_px, std::optional<double> chase_x,
+void step(engine::Instance& core, engine::Body& b, double ground_probe_px, double chase_x,
           double chase_y, double& grounded) {
   engine::World& w = core.world();
   engine::Random& rng = w.rng();
@@ -36,7 +36,7 @@ void step(engine::Instance& core, engine::Body& b, double ground_probe_px, std::
   }
   grounded = 1;
   if (const PLAYER* hero = w.first<PLAYER>()) {
-    if (chase_x) b.set_vx(b.vx() - (core.x - hero->x) * *chase_x);
+    b.set_vx(b.vx() - (core.x - hero->x) * chase_x);
     b.set_vy(b.vy() - (core.y - hero->y) * chase_y);
   }
 }

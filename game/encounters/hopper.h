@@ -3,7 +3,6 @@
 // the same beast with other tunings. The core shimmers dark blue, presses itself down, speeds up
 // in the air and is pulled toward the hero on the ground, roars when it rises fast, and hops on a
 // timer; each type keeps its own speed limits and alarms, and calls these in its step.
-#include <optional>
 
 namespace engine {
 class Body;
@@ -20,9 +19,8 @@ inline constexpr double kRoarRiseSpeed = -400;  // px/s: rising faster than this
 inline constexpr double kRoarResetSteps = 120, kRoarRecheckSteps = 10;
 
 // The shimmer, the downward push, and either the air speed-up or, with a wall within
-// `ground_probe_px`, the pull toward the hero (px/s a step per pixel of distance; no sideways pull
-// where `chase_x` is empty). Sets `grounded` to 1 on the ground, 0 in the air.
-void step(engine::Instance& core, engine::Body& b, double ground_probe_px, std::optional<double> chase_x,
+// `ground_probe_px`, the pull toward the hero (px/s a step per pixel of distance). Sets `grounded` to 1 on the ground, 0 in the air.
+void step(engine::Instance& core, engine::Body& b, double ground_probe_px, double chase_x,
           double chase_y, double& grounded);
 // A fast rise roars once, until `reset_alarm` finds the core on the ground again.
 void roar_when_rising(engine::Instance& core, const engine::Body& b, double& roared, int reset_alarm);

@@ -83,14 +83,9 @@ double menu_spread(engine::World& w) {
   return m ? m->yspread : 0;
 }
 
-bool type_exists(engine::World& w, std::string_view name) {
-  const engine::TypeId t = type_named(name);
-  return t != engine::kNoType && w.first(t) != nullptr;
-}
-
 // Screens that take the whole input keep the menu shut.
 bool menu_blocked(engine::World& w) {
-  return w.exists<obj_nexter>() || w.exists<obj_diffchooser>() || type_exists(w, "obj_rpgchooser") ||
+  return w.exists<obj_nexter>() || w.exists<obj_diffchooser>() || upgrade_shop_open(w) ||
          w.exists<obj_entername>();
 }
 

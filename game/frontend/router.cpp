@@ -53,19 +53,19 @@ bool open_difficulty_chooser(engine::World& world, double x, double y) {
   return true;
 }
 
-void create_upgrade_shop(engine::World& world, double x, double y) {
+engine::Instance* create_upgrade_shop(engine::World& world, double x, double y) {
   const engine::TypeId type = type_named(kShopType);
-  if (type != engine::kNoType) world.create(type, x, y);
+  return type != engine::kNoType ? world.create(type, x, y) : nullptr;
 }
 
 bool open_upgrade_shop(engine::World& world, double x, double y) {
   if (upgrade_shop_open(world)) return true;
-  const engine::TypeId type = type_named(kShopType);
-  if (type == engine::kNoType) {
+  engine::Instance* shop = create_upgrade_shop(world, x, y);
+  if (!shop) {
     engine::log_line(std::string(kShopType) + " is not registered; staying in " + world.room_name());
     return false;
   }
-  above_veil(*world.create(type, x, y));
+  above_veil(*shop);
   return true;
 }
 

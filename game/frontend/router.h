@@ -28,8 +28,9 @@ bool open_difficulty_chooser(engine::World& world, double x, double y);
 // False, with one log line, in a build without the arena's shop.
 bool open_upgrade_shop(engine::World& world, double x, double y);
 // Creates the upgrade shop at (x, y) at its own depth, for a panel that stands on a white of its
-// own. The shop belongs to the arena, above the frontend, so it is reached by its name.
-void create_upgrade_shop(engine::World& world, double x, double y);
+// own. The shop belongs to the arena, above the frontend, so it is reached by its name. Null in a
+// build without the arena's shop.
+engine::Instance* create_upgrade_shop(engine::World& world, double x, double y);
 
 // ---- the router ---------------------------------------------------------------------------------
 

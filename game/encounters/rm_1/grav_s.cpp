@@ -83,8 +83,7 @@ void obj_grav_s::on_alarm(int n) {
     case kSpawn: {
       const int members = w.count<object26>();
       if (members >= 1 && members <= kMaxMembersForSpawn) w.create<object26>(x, y);
-      if (const std::optional<double> wait = desktop_or_phone(w, kSpawnStepsDesktop, kSpawnStepsPhone))
-        alarm[kSpawn] = *wait;
+      alarm[kSpawn] = desktop_or_phone(w, kSpawnStepsDesktop, kSpawnStepsPhone);
       break;
     }
     default:

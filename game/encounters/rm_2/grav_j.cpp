@@ -67,10 +67,9 @@ void obj_grav_j::on_step() {
   const PLAYER* hero = w.first<PLAYER>();
   if (!hero) return;
   const double dist = engine::point_distance(x, y, hero->x, hero->y);
-  const std::optional<double> base = desktop_or_phone(w, kDriftBaseDesktop, kDriftBasePhone);
-  const std::optional<double> per_px = desktop_or_phone(w, kDriftPerPxDesktop, kDriftPerPxPhone);
-  if (base && per_px)
-    w.potential_step(*this, hero->x, hero->y, *base + *per_px * dist, engine::Registry::get().id_of<obj_wall>());
+  const double base = desktop_or_phone(w, kDriftBaseDesktop, kDriftBasePhone);
+  const double per_px = desktop_or_phone(w, kDriftPerPxDesktop, kDriftPerPxPhone);
+  w.potential_step(*this, hero->x, hero->y, base + per_px * dist, engine::Registry::get().id_of<obj_wall>());
 
   if (object23* m = chosen()) {
     m->image_blend = col_chargetint(w.rng());
@@ -92,9 +91,8 @@ void obj_grav_j::on_alarm(int n) {
       if (!near) break;
       const int charge = w.sound("snd_enem_charge");
       if (charge >= 0 && !w.audio().is_playing(charge)) play_hero_sound(w, "snd_enem_charge");
-      const std::optional<double> div = desktop_or_phone(w, kChargeDivDesktop, kChargeDivPhone);
-      const std::optional<double> add = desktop_or_phone(w, kChargeAddDesktop, kChargeAddPhone);
-      if (div && add) alarm[kLaunch] = rs / *div + *add;
+      alarm[kLaunch] = rs / desktop_or_phone(w, kChargeDivDesktop, kChargeDivPhone) +
+                       desktop_or_phone(w, kChargeAddDesktop, kChargeAddPhone);
       break;
     }
     case kLaunch: {
@@ -104,9 +102,8 @@ void obj_grav_j::on_alarm(int n) {
       if (clearshot == 1) {
         m->gotime = object23::kLaunchStart;
         play_hero_sound(w, "snd_enem2");
-        const std::optional<double> div = desktop_or_phone(w, kRestDivDesktop, kRestDivPhone);
-        const std::optional<double> add = desktop_or_phone(w, kRestAddDesktop, kRestAddPhone);
-        if (div && add) alarm[kChoose] = rs / *div + *add;
+        alarm[kChoose] = rs / desktop_or_phone(w, kRestDivDesktop, kRestDivPhone) +
+                         desktop_or_phone(w, kRestAddDesktop, kRestAddPhone);
       } else {
         alarm[kLaunch] = rs / kRetryDiv;
       }

@@ -73,7 +73,7 @@ void obj_enem22::on_create() {
   goup = 0;
   dying = 0;
   alarm[kDrift] = kFirstDriftSteps;
-  speedy = desktop_or_phone(w, kSpeedDesktop, kSpeedPhone).value_or(0);
+  speedy = desktop_or_phone(w, kSpeedDesktop, kSpeedPhone);
   spawn_legs<obj_enem22legs>(w, x, y, kLegs, kLegSpreadPx);
 }
 

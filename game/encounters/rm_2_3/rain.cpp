@@ -95,12 +95,10 @@ void obj_2_3_cloud::on_step() {
   engine::World& w = world();
   const double rs = w.room_speed;
   image_alpha = kFlickerBase + w.rng().random(kFlickerRandom);
-  if (const std::optional<double> k = desktop_or_phone(w, kCountDesktop, kCountPhone)) {
-    doit -= *k * (45 / rs + 0.25);
-    if (engine::approx_le(doit, 0)) {
-      alarm[kDrop] = 1;
-      doit = kDropCountdown;
-    }
+  doit -= desktop_or_phone(w, kCountDesktop, kCountPhone) * (45 / rs + 0.25);
+  if (engine::approx_le(doit, 0)) {
+    alarm[kDrop] = 1;
+    doit = kDropCountdown;
   }
   engine::Body* b = body();
   if (!b) return;

@@ -245,7 +245,7 @@ void obj_enemyou::pop_off_hero() {
 
 double obj_enemyou::run_push() const {
   engine::World& w = const_cast<obj_enemyou*>(this)->world();
-  return desktop_or_phone(w, kRunPushDesktop, kRunPushPhone).value_or(0);
+  return desktop_or_phone(w, kRunPushDesktop, kRunPushPhone);
 }
 
 void obj_enemyou::ball_hit(obj_ball& ball) {

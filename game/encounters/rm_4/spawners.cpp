@@ -135,9 +135,8 @@ void obj_4enem::on_enemy_alarm(int n) {
   if (n != kDash) return;
   engine::World& w = world();
   aim_at_hero();
-  if (const std::optional<double> push = desktop_or_phone(w, kDashPushDesktop, kDashPushPhone)) {
-    if (engine::Body* b = body()) b->apply_impulse_center(xs * *push, ys * *push);
-  }
+  const double push = desktop_or_phone(w, kDashPushDesktop, kDashPushPhone);
+  if (engine::Body* b = body()) b->apply_impulse_center(xs * push, ys * push);
   alarm[kDash] = kDashWaitBase + w.rng().random(kDashWaitRandom);
 }
 

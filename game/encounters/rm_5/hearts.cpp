@@ -166,9 +166,8 @@ void obj_rm_5_2::on_enemy_alarm(int n) {
   w.create<obj_5enem_2>(x, y - kShotSpreadPx / 2 + w.rng().random(kShotSpreadPx));
   play_hero_sound(w, "snd_enemshot");
   const bool slow = slomo_of(w) == 1;
-  const std::optional<double> m = desktop_or_phone(w, slow ? kFire2DesktopSlow : kFire2Desktop,
-                                                   slow ? kFire2PhoneSlow : kFire2Phone);
-  if (m) alarm[kFire] = (w.rng().random(1) + kFire2Base) * *m;
+  const double m = desktop_or_phone(w, slow ? kFire2DesktopSlow : kFire2Desktop, slow ? kFire2PhoneSlow : kFire2Phone);
+  alarm[kFire] = (w.rng().random(1) + kFire2Base) * m;
 }
 
 void obj_rm_5_2::on_destroy() { room_win(world(), x, y); }

@@ -46,7 +46,7 @@ void obj_rm7enem::on_create() {
   spawn_legs<obj_rm7gas>(w, x, y, kPuffs, kPuffSpreadPx);
 }
 
-std::optional<double> obj_rm7enem::glide_base() const {
+double obj_rm7enem::glide_base() const {
   if (G().roomdiff != 2) return kBaseOkay;
   return desktop_or_phone(world(), kBaseVeryDesktop, kBaseVeryPhone);
 }
@@ -73,10 +73,8 @@ void obj_rm7enem::on_step() {
 
   if (gonow != 1 || !hero) return;
   const double dist = engine::point_distance(x, y, hero->x, hero->y);
-  if (const std::optional<double> base = glide_base()) {
-    const double len = (*base + kGlidePerPx * dist) * 50 / (w.room_speed + 10);
-    w.potential_step(*this, hero->x, hero->y, len, engine::Registry::get().id_of<obj_wall>());
-  }
+  const double len = (glide_base() + kGlidePerPx * dist) * 50 / (w.room_speed + 10);
+  w.potential_step(*this, hero->x, hero->y, len, engine::Registry::get().id_of<obj_wall>());
   // The ghost's touch reaches through the air; the hero's own grace and shield still hold.
   if (engine::point_distance(x, y, hero->x, hero->y) < kHurtRangePx) hero->hurt_touch(*this);
 }

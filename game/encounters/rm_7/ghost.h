@@ -36,7 +36,7 @@ class obj_rm7enem : public Enemy {
 
   // The glide's base for this difficulty and platform; nullopt where the platform takes no value
   // (the Windows store app on very), and the ghost then stands still.
-  std::optional<double> glide_base() const;
+  double glide_base() const;
 
   double goind = 0;  // the hero's x at the ghost's making
   double gonow = 0;  // 1 once the chase has begun

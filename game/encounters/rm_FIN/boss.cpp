@@ -304,6 +304,23 @@ void obj_enem9head::on_create() {
   w.create<obj_9eyesright>(x, y);
 }
 
+void obj_enem9head::on_room_start() {
+  engine::World& w = world();
+  // A wall of the room faces the start on each side; with none the room's edge stands in.
+  hall_ = {0, 0, w.room_width(), w.room_height()};
+  w.each<obj_wall>([&](obj_wall& wall) {
+    const engine::Rect r = wall.bbox();
+    if (r.top <= yy && yy <= r.bottom) {
+      if (r.right <= xx) hall_.left = std::max(hall_.left, r.right);
+      if (r.left >= xx) hall_.right = std::min(hall_.right, r.left);
+    }
+    if (r.left <= xx && xx <= r.right) {
+      if (r.bottom <= yy) hall_.top = std::max(hall_.top, r.bottom);
+      if (r.top >= yy) hall_.bottom = std::min(hall_.bottom, r.top);
+    }
+  });
+}
+
 void obj_enem9head::on_step() {
   engine::World& w = world();
   eyecol = col_bosseye;
@@ -409,25 +426,8 @@ void obj_enem9head::chase() {
 }
 
 void obj_enem9head::stay_in_hall() {
-  engine::World& w = world();
   engine::Body* b = body();
   if (!b) return;
-  if (!hall_found_) {
-    hall_found_ = true;
-    // A wall of the room faces the start on each side; with none the room's edge stands in.
-    hall_ = {0, 0, w.room_width(), w.room_height()};
-    w.each<obj_wall>([&](obj_wall& wall) {
-      const engine::Rect r = wall.bbox();
-      if (r.top <= yy && yy <= r.bottom) {
-        if (r.right <= xx) hall_.left = std::max(hall_.left, r.right);
-        if (r.left >= xx) hall_.right = std::min(hall_.right, r.left);
-      }
-      if (r.left <= xx && xx <= r.right) {
-        if (r.bottom <= yy) hall_.top = std::max(hall_.top, r.bottom);
-        if (r.top >= yy) hall_.bottom = std::min(hall_.bottom, r.top);
-      }
-    });
-  }
   const double x1 = hall_.left + kHeadRadiusPx, x2 = hall_.right - kHeadRadiusPx;
   const double y1 = hall_.top + kHeadRadiusPx, y2 = hall_.bottom - kHeadRadiusPx;
   if (x1 > x2 || y1 > y2) return;  // a hall narrower than the head holds nothing

@@ -79,6 +79,8 @@ class obj_enem9head : public engine::Instance {
 
   std::optional<engine::BodyDef> body_def() const override;
   void on_create() override;
+  // Finds the hall, now the room's walls stand.
+  void on_room_start() override;
   void on_step() override;
   void on_alarm(int n) override;
   void on_draw() override;
@@ -103,10 +105,9 @@ class obj_enem9head : public engine::Instance {
 
  private:
   // The hall the head fights in: the inner faces of the first wall met going left, right, up and
-  // down from its start (found at its first step, once the room's walls stand). The head meets no
+  // down from its start (found at room start, once the room's walls stand). The head meets no
   // wall, so nothing on the floor (the stubs) can hold it; these bounds keep it in the room.
   engine::Rect hall_{};
-  bool hall_found_ = false;
 
   void jaw_opening();
   void jaw_closing();

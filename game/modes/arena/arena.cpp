@@ -277,8 +277,7 @@ void obj_arena::arena_end_run() {
     if (g.maxarena >= kAchArena100) scr_post_achievement(w, "ach_arena_100");
   }
   if (g.arenabasic == 1) {
-    const std::optional<double> enough = desktop_or_phone(w, kBasicDesktop, kBasicPhone);
-    if (enough && totkilled >= *enough) scr_post_achievement(w, "ach_arena_basic10");
+    if (totkilled >= desktop_or_phone(w, kBasicDesktop, kBasicPhone)) scr_post_achievement(w, "ach_arena_basic10");
   }
 }
 
