@@ -533,6 +533,8 @@ void World::settle(Instance& in) {
     in.anim_idle_ = true;
   const unsigned handlers = Registry::get().info(in.type_).handlers;
   if (in.unbodied_ || (handlers & kHandlesOverlay) || !((handlers & kDrawsDefault) || in.draws_only())) return;
+  // A body with no fixtures has no box in the broad phase, so the view's region never finds it.
+  if (!in.body_ || in.body_->fixture_count() == 0) return;
   const Rect body = in.bbox();
   Rect cull = body;
   if (s) {
