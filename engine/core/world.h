@@ -295,8 +295,14 @@ class World {
     int depth;
     int id;
     Instance* in;
+    static bool before(const DrawEntry& a, const DrawEntry& b) {
+      return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
+    }
   };
   std::vector<DrawEntry> draw_order_;
+  void insert_drawn(const DrawEntry& e);
+  // False when `e` (its depth as last seen) is not in the order.
+  bool erase_drawn(const DrawEntry& e);
   // Instances that the frame's image advance visits (any order): all but the still ones whose
   // image it leaves as it is.
   std::vector<Instance*> animated_;
