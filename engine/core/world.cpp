@@ -448,7 +448,8 @@ void World::enter_room(const std::string& name, bool first) {
   }
   backgrounds_ = room_.layers;
   background_color = room_.background;
-  reindex();  // the persistent instances, without their bodies
+  // The persistent instances, without their bodies: leave_room has just indexed them so.
+  if (first) reindex();
   for (const PlacedInstance& p : room_.instances) {
     const TypeInfo* info = Registry::get().find(p.type);
     make(info->id, p.x, p.y, &p);
