@@ -652,8 +652,11 @@ void World::run_alarms() {
   // Only instances that may have one running are visited, in creation order; one whose alarm a
   // handler sets during the pass is visited in it when it comes later in that order.
   auto by_id = [](Instance* p, Instance* q) { return p->id_ < q->id_; };
-  std::vector<Instance*> list = std::move(alarm_list_);
-  alarm_list_.clear();
+  // The pass walks the list taken out; alarm_list_ refills in the walk's old storage, so
+  // neither gives up its capacity from step to step.
+  std::vector<Instance*>& list = alarm_walk_;
+  list.clear();
+  list.swap(alarm_list_);
   auto take_noted = [&](int after_id) {
     if (alarm_noted_.empty()) return;
     std::sort(alarm_noted_.begin(), alarm_noted_.end(), by_id);

@@ -287,6 +287,7 @@ class World {
   std::array<std::vector<Instance*>, 4> passes_;
   // Instances that may have an alarm running (creation order), and those noted since the pass.
   std::vector<Instance*> alarm_list_, alarm_noted_;
+  std::vector<Instance*> alarm_walk_;  // run_alarms' list being walked, kept for its capacity
   // Instances that sync_bodies moves: without a body, with a moving body, or a static body that
   // was just made or placed (any order: each moves on its own).
   std::vector<Instance*> moving_;
