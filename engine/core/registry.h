@@ -32,6 +32,8 @@ enum HandlerBits : unsigned {
   // Not passes: the type draws with Instance's own on_draw, and answers the overlay.
   kDrawsDefault = 1u << 5,
   kHandlesOverlay = 1u << 6,
+  // Taken for a type that does not say what it answers: none of its handlers is skipped.
+  kHandlesAssumed = kHandlesAll | kHandlesOverlay,
 };
 
 struct TypeInfo {
@@ -42,7 +44,7 @@ struct TypeInfo {
   std::type_index cpp_parent = typeid(void);
   std::function<std::unique_ptr<Instance>()> factory;
   std::vector<TypeId> ancestry;  // self first, then parent, grandparent, ...
-  unsigned handlers = kHandlesAll | kHandlesOverlay;  // HandlerBits
+  unsigned handlers = kHandlesAssumed;  // HandlerBits
 };
 
 class Registry {
@@ -54,7 +56,7 @@ class Registry {
 
   // Called by the registration macros at static-initialisation time.
   void add_type(const std::string& name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay);
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAssumed);
   void add_collision(std::type_index self, std::type_index other, CollisionHandler handler);
 
   // Resolves parents and builds the collision tables. Called once by the runner at boot (and
@@ -124,7 +126,7 @@ constexpr unsigned handler_bits() {
 }
 struct TypeRegistrar {
   TypeRegistrar(const char* name, std::type_index cpp, std::type_index parent,
-                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAll | kHandlesOverlay) {
+                std::function<std::unique_ptr<Instance>()> factory, unsigned handlers = kHandlesAssumed) {
     Registry::get().add_type(name, cpp, parent, std::move(factory), handlers);
   }
 };

@@ -79,10 +79,6 @@ namespace {
 enum Pass { kKeyPass = 0, kPointerPass = 1, kStepPass = 2, kEndStepPass = 3 };
 constexpr unsigned kPassBits[4] = {kHandlesKeys, kHandlesPointer, kHandlesStep, kHandlesEndStep};
 
-bool draws_before(int depth_a, int id_a, int depth_b, int id_b) {
-  return depth_a != depth_b ? depth_a > depth_b : id_a < id_b;
-}
-
 // Takes the instances of `gone` (creation order) out of `list` (creation order), moving only the
 // entries after the first one gone.
 template <class T, class Get>
@@ -131,12 +127,19 @@ void World::index(Instance& in) {
   in.anim_idle_ = false;
   animated_.push_back(&in);
   in.order_depth_ = in.depth;
-  const DrawEntry e{in.depth, in.id_, &in};
-  auto at = std::upper_bound(draw_order_.begin(), draw_order_.end(), e, [](const DrawEntry& a, const DrawEntry& b) {
-    return draws_before(a.depth, a.id, b.depth, b.id);
-  });
-  draw_order_.insert(at, e);
+  insert_drawn({in.depth, in.id_, &in});
   if (std::any_of(in.alarm.v_.begin(), in.alarm.v_.end(), [](double a) { return a > 0; })) note_alarms(in);
+}
+
+void World::insert_drawn(const DrawEntry& e) {
+  draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), e, DrawEntry::before), e);
+}
+
+bool World::erase_drawn(const DrawEntry& e) {
+  auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), e, DrawEntry::before);
+  if (at == draw_order_.end() || at->in != e.in) return false;
+  draw_order_.erase(at);
+  return true;
 }
 
 void World::note_alarms(Instance& in) {
@@ -148,13 +151,8 @@ void World::note_alarms(Instance& in) {
 void World::note_depth(Instance& in) {
   // One drawn by region is placed by its depth as it is at each frame.
   if (in.destroyed_ || in.drawn_by_region_ || in.order_depth_ == in.depth) return;
-  auto cmp = [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); };
-  const DrawEntry old{in.order_depth_, in.id_, &in};
-  auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), old, cmp);
-  if (at == draw_order_.end() || at->in != &in) return;  // not in the order yet
-  draw_order_.erase(at);
-  const DrawEntry now{in.depth, in.id_, &in};
-  draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), now, cmp), now);
+  if (!erase_drawn({in.order_depth_, in.id_, &in})) return;  // not in the order yet
+  insert_drawn({in.depth, in.id_, &in});
   in.order_depth_ = in.depth;
 }
 
@@ -179,13 +177,7 @@ void World::unindex(const std::vector<Instance*>& gone) {
   alarm_noted_.erase(std::remove_if(alarm_noted_.begin(), alarm_noted_.end(), [](Instance* in) { return in->destroyed_; }),
                      alarm_noted_.end());
   moving_.erase(std::remove_if(moving_.begin(), moving_.end(), [](Instance* in) { return in->destroyed_; }), moving_.end());
-  for (Instance* in : gone) {
-    const DrawEntry e{in->order_depth_, in->id_, in};
-    auto at = std::lower_bound(draw_order_.begin(), draw_order_.end(), e, [](const DrawEntry& a, const DrawEntry& b) {
-      return draws_before(a.depth, a.id, b.depth, b.id);
-    });
-    if (at != draw_order_.end() && at->in == in) draw_order_.erase(at);
-  }
+  for (Instance* in : gone) erase_drawn({in->order_depth_, in->id_, in});
 }
 
 void World::reindex() {
@@ -456,7 +448,8 @@ void World::enter_room(const std::string& name, bool first) {
   }
   backgrounds_ = room_.layers;
   background_color = room_.background;
-  reindex();  // the persistent instances, without their bodies
+  // The persistent instances, without their bodies: leave_room has just indexed them so.
+  if (first) reindex();
   for (const PlacedInstance& p : room_.instances) {
     const TypeInfo* info = Registry::get().find(p.type);
     make(info->id, p.x, p.y, &p);
@@ -533,6 +526,8 @@ void World::settle(Instance& in) {
     in.anim_idle_ = true;
   const unsigned handlers = Registry::get().info(in.type_).handlers;
   if (in.unbodied_ || (handlers & kHandlesOverlay) || !((handlers & kDrawsDefault) || in.draws_only())) return;
+  // A body with no fixtures has no box in the broad phase, so the view's region never finds it.
+  if (!in.body_ || in.body_->fixture_count() == 0) return;
   const Rect body = in.bbox();
   Rect cull = body;
   if (s) {
@@ -562,12 +557,7 @@ void World::unsettle(Instance& in) {
   if (in.drawn_by_region_) {
     in.drawn_by_region_ = false;
     in.order_depth_ = in.depth;
-    const DrawEntry e{in.depth, in.id_, &in};
-    draw_order_.insert(std::upper_bound(draw_order_.begin(), draw_order_.end(), e,
-                                        [](const DrawEntry& a, const DrawEntry& b) {
-                                          return draws_before(a.depth, a.id, b.depth, b.id);
-                                        }),
-                       e);
+    insert_drawn({in.depth, in.id_, &in});
   }
 }
 
@@ -662,8 +652,11 @@ void World::run_alarms() {
   // Only instances that may have one running are visited, in creation order; one whose alarm a
   // handler sets during the pass is visited in it when it comes later in that order.
   auto by_id = [](Instance* p, Instance* q) { return p->id_ < q->id_; };
-  std::vector<Instance*> list = std::move(alarm_list_);
-  alarm_list_.clear();
+  // The pass walks the list taken out; alarm_list_ refills in the walk's old storage, so
+  // neither gives up its capacity from step to step.
+  std::vector<Instance*>& list = alarm_walk_;
+  list.clear();
+  list.swap(alarm_list_);
   auto take_noted = [&](int after_id) {
     if (alarm_noted_.empty()) return;
     std::sort(alarm_noted_.begin(), alarm_noted_.end(), by_id);
@@ -792,14 +785,13 @@ void World::draw() {
     for (Instance* in : region_scratch_)
       if (in->drawn_by_region_ && !in->destroyed_ && in->visible && shown.overlaps(in->cull_box_))
         region.push_back({in->depth, in->id_, in});
-    std::sort(region.begin(), region.end(),
-              [](const DrawEntry& a, const DrawEntry& b) { return draws_before(a.depth, a.id, b.depth, b.id); });
+    std::sort(region.begin(), region.end(), DrawEntry::before);
   }
   std::vector<Instance*> order;
   order.reserve(draw_order_.size() + region.size());
   size_t r = 0;
   for (const DrawEntry& e : draw_order_) {
-    while (r < region.size() && draws_before(region[r].depth, region[r].id, e.depth, e.id)) order.push_back(region[r++].in);
+    while (r < region.size() && DrawEntry::before(region[r], e)) order.push_back(region[r++].in);
     if (!e.in->destroyed_ && e.in->visible) order.push_back(e.in);
   }
   while (r < region.size()) order.push_back(region[r++].in);

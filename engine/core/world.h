@@ -287,6 +287,7 @@ class World {
   std::array<std::vector<Instance*>, 4> passes_;
   // Instances that may have an alarm running (creation order), and those noted since the pass.
   std::vector<Instance*> alarm_list_, alarm_noted_;
+  std::vector<Instance*> alarm_walk_;  // run_alarms' list being walked, kept for its capacity
   // Instances that sync_bodies moves: without a body, with a moving body, or a static body that
   // was just made or placed (any order: each moves on its own).
   std::vector<Instance*> moving_;
@@ -295,8 +296,14 @@ class World {
     int depth;
     int id;
     Instance* in;
+    static bool before(const DrawEntry& a, const DrawEntry& b) {
+      return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
+    }
   };
   std::vector<DrawEntry> draw_order_;
+  void insert_drawn(const DrawEntry& e);
+  // False when `e` (its depth as last seen) is not in the order.
+  bool erase_drawn(const DrawEntry& e);
   // Instances that the frame's image advance visits (any order): all but the still ones whose
   // image it leaves as it is.
   std::vector<Instance*> animated_;

@@ -47,7 +47,15 @@ class index_mark : public Instance {
   double half = 6;
   index_mark* poke = nullptr;
 };
+// A still static body made with no fixtures: the broad phase holds no box for it.
+class index_hollow : public Instance {
+ public:
+  std::optional<BodyDef> body_def() const override { return BodyDef{}; }
+  void on_draw() override { drawn().push_back("hollow" + std::to_string(id())); }
+  bool draws_only() const override { return true; }
+};
 ENGINE_OBJECT(index_wall, Instance);
+ENGINE_OBJECT(index_hollow, Instance);
 ENGINE_OBJECT(index_mark, Instance);
 
 class IndexTest : public ::testing::Test {
@@ -198,6 +206,28 @@ TEST_F(IndexTest, DrawOrderFollowsDepthChangesAndStillWallsDrawOnlyInTheView) {
   w.view().x = 1300;
   w.view().y = 1300;
   EXPECT_EQ(frame(), (std::vector<std::string>{name("mark", m3), name("mark", m1), name("wall", seen)}));
+}
+
+// A still body with no box in the broad phase, made so or left so by losing its last fixture,
+// cannot be found by the view's region: it keeps drawing by depth.
+TEST_F(IndexTest, StillBodiesWithoutFixturesKeepDrawing) {
+  World& w = *world_;
+  auto* bare = w.create<index_wall>(300, 200);
+  auto* hollow = w.create<index_hollow>(200, 150);
+  ASSERT_NE(hollow->body(), nullptr);
+  ASSERT_EQ(hollow->body()->fixture_count(), 0);
+  auto frame = [&] {
+    drawn().clear();
+    w.draw();
+    return drawn();
+  };
+  const std::vector<std::string> both{"wall" + std::to_string(bare->id()), "hollow" + std::to_string(hollow->id())};
+  for (int i = 0; i < 3; ++i) w.step();
+  EXPECT_EQ(frame(), both);
+  bare->body()->remove_fixture(0);
+  for (int i = 0; i < 3; ++i) w.step();  // settled again, now with no fixture
+  ASSERT_EQ(bare->body()->fixture_count(), 0);
+  EXPECT_EQ(frame(), both);
 }
 
 }  // namespace
