@@ -119,24 +119,40 @@ void WorkerPool::work(int index) {
 
 // ---- the choice of threads --------------------------------------------------------------
 
+void ThreadChooser::hand_back() {
+  current_ = 1, since_ = 0, on_trial_ = false;
+  hold_one_ = next_hold_;
+  next_hold_ = std::min(2 * next_hold_, kLongestHoldFrames);
+  sum_ = 0, frames_ = 0;
+}
+
 int ThreadChooser::frame(double ms) {
   ms = std::isfinite(ms) && ms > 0 ? ms : 0;
+  window_[frames_++] = ms;
   sum_ += ms;
-  quickest_ = frames_ == 0 ? ms : std::min(quickest_, ms);
-  ++frames_;
   ++since_;
   if (hold_one_ > 0) --hold_one_;
+  // On more threads, a window whose frames so far already cost more than the whole may cannot
+  // keep them: no need to draw the rest of it slowly.
+  if (current_ > 1 && sum_ > one_mean_ * kKeptShare * kWindowFrames) {
+    hand_back();
+    return current_;
+  }
   if (frames_ < kWindowFrames) return current_;
-  const double mean = sum_ / frames_, work = quickest_;
+  const double mean = sum_ / frames_, work = *std::min_element(window_, window_ + frames_);
+  double* mid = window_ + frames_ / 2;
+  std::nth_element(window_, mid, window_ + frames_);
+  const double median = *mid;
   sum_ = 0, frames_ = 0;
   if (current_ == 1) {
-    one_ms_ = mean;
-    if (most_ > 1 && work > kWorthSharingMs && hold_one_ == 0) current_ = most_, since_ = 0;
-  } else if (!(mean <= one_ms_ * kKeptShare)) {
+    one_mean_ = mean, one_median_ = median;
+    if (most_ > 1 && work > kWorthSharingMs && hold_one_ == 0) current_ = most_, since_ = 0, on_trial_ = true;
+  } else if (!(mean <= one_mean_ * kKeptShare && median <= one_median_ * kKeptShare)) {
     // No measurable help (or the other threads now wait for cores): back to one for a while.
-    current_ = 1, since_ = 0, hold_one_ = kRecheckFrames;
-  } else if (since_ >= kRecheckFrames) {
-    current_ = 1, since_ = 0;  // a new look at what one thread costs now
+    hand_back();
+  } else {
+    if (on_trial_) on_trial_ = false, next_hold_ = kRecheckFrames;  // they help: trials are worth it again
+    if (since_ >= kRecheckFrames) current_ = 1, since_ = 0;  // a new look at what one thread costs now
   }
   return current_;
 }

@@ -58,24 +58,38 @@ class WorkerPool {
 // faster). The picture is the same whatever the count.
 class ThreadChooser {
  public:
-  static constexpr int kWindowFrames = 30;     // frames averaged for each decision
+  static constexpr int kWindowFrames = 30;     // frames judged together for each decision
   static constexpr double kWorthSharingMs = 4;  // a frame's drawing on one thread under this stays on one
-  static constexpr double kKeptShare = 0.85;    // more threads stay when they take at most this share of one's time
+  // More threads stay when both their mean and their median frame take at most this share of
+  // one thread's: a few stretched frames on either side do not decide alone.
+  static constexpr double kKeptShare = 0.85;
   static constexpr int kRecheckFrames = 600;    // frames between new looks at one thread
+  // After more threads failed, one thread is held kRecheckFrames, twice that after a second
+  // failure in a row, and so on up to this: on a machine that stays busy the trials (whose
+  // frames may be slow) grow rare. A trial that helps starts the count again.
+  static constexpr int kLongestHoldFrames = 8 * kRecheckFrames;
   explicit ThreadChooser(int most) : most_(most < 1 ? 1 : most) {}
   int threads() const { return current_; }
   // One frame's drawing at threads(), wall time in milliseconds: the count for the next frame.
   // A window's quickest frame stands for the work itself (a loaded machine stretches the others
-  // with waits for a core), its mean for what the frames cost.
+  // with waits for a core), its mean and median for what the frames cost. A window on more
+  // threads hands back to one as soon as its frames so far cost more than the whole window may.
   int frame(double ms);
+  // Frames one thread is held for after the next failure of more threads (tests, the log).
+  int next_hold() const { return next_hold_; }
 
  private:
+  void hand_back();
+
   int most_, current_ = 1;
   int frames_ = 0;
-  double sum_ = 0, quickest_ = 0;
-  double one_ms_ = 0;   // the last mean wall time at one thread
+  double window_[kWindowFrames] = {};
+  double sum_ = 0;
+  double one_mean_ = 0, one_median_ = 0;  // the last window at one thread
   int since_ = 0;       // frames since the count last changed
   int hold_one_ = 0;    // frames to stay on one thread after more did not help
+  int next_hold_ = kRecheckFrames;
+  bool on_trial_ = false;  // on more threads, not yet judged
 };
 
 class BandDrawer {

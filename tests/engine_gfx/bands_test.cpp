@@ -382,4 +382,84 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
   }
 }
 
+// Under a load where more threads never help, each trial costs frames drawn slower than one
+// thread would: a trial stops as soon as its verdict is certain, and the holds between trials
+// double, up to the longest, after each failure in a row.
+TEST(ThreadChooser, FailedTrialsAreCutShortAndGrowRare) {
+  using engine::gfx_detail::ThreadChooser;
+  constexpr double kOne = 8.0, kMany = 12.0;
+  ThreadChooser c(4);
+  std::vector<int> starts, lengths;
+  int prev = c.threads();
+  for (int i = 0; i < 40 * ThreadChooser::kRecheckFrames; ++i) {
+    const int now = c.frame(c.threads() == 1 ? kOne : kMany);
+    if (prev == 1 && now > 1) starts.push_back(i), lengths.push_back(0);
+    if (now > 1 && prev > 1) ++lengths.back();
+    prev = now;
+  }
+  ASSERT_GE(starts.size(), 5u);
+  // The verdict is certain once the trial's frames cost more than the whole window may.
+  const int most_trial_frames = static_cast<int>(kOne * ThreadChooser::kKeptShare * ThreadChooser::kWindowFrames / kMany) + 1;
+  for (int n : lengths) EXPECT_LE(n + 1, most_trial_frames);
+  int hold = ThreadChooser::kRecheckFrames;
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const int gap = starts[i] - starts[i - 1];
+    EXPECT_GE(gap, hold) << "trial " << i;
+    EXPECT_LE(gap, hold + 2 * ThreadChooser::kWindowFrames) << "trial " << i;
+    hold = std::min(2 * hold, ThreadChooser::kLongestHoldFrames);
+  }
+  EXPECT_EQ(c.next_hold(), ThreadChooser::kLongestHoldFrames);
+}
+
+// A trial that helps makes trials worth their cost again: the next failure holds one thread for
+// the shortest time.
+TEST(ThreadChooser, ATrialThatHelpsStartsTheHoldsAgain) {
+  using engine::gfx_detail::ThreadChooser;
+  ThreadChooser c(4);
+  double many = 12.0;  // busy at first, then the cores come free
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) c.frame(c.threads() == 1 ? 8.0 : many);
+  };
+  run(3 * ThreadChooser::kRecheckFrames);
+  ASSERT_EQ(c.next_hold(), 4 * ThreadChooser::kRecheckFrames) << "two failures";
+  many = 3.0;
+  run(4 * ThreadChooser::kRecheckFrames + ThreadChooser::kWindowFrames);
+  EXPECT_EQ(c.threads(), 4);
+  EXPECT_EQ(c.next_hold(), ThreadChooser::kRecheckFrames);
+}
+
+// The judgement is on the window's typical frame as well as its mean: one frame stretched by
+// the machine (a core lost for a while) in one thread's window does not make slower threads
+// look faster. In theirs it counts against them: a worker that lost its core holds the frame.
+TEST(ThreadChooser, AStretchedFrameDoesNotDecideAlone) {
+  using engine::gfx_detail::ThreadChooser;
+  constexpr int kWindow = ThreadChooser::kWindowFrames;
+  struct Case {
+    const char* what;
+    double one, many;     // the frames' usual cost on one thread and on more
+    bool stretch_one;     // one frame of 200 ms in every window on one thread
+    bool stretch_many;    // and in every window on more
+    int want;             // the count after a while
+  };
+  const Case cases[] = {
+      {"slower threads behind a stretched frame of one's", 8.0, 9.0, true, false, 1},
+      {"helping threads with a stretched frame of theirs", 8.0, 2.0, false, true, 1},
+      {"helping threads, both stretched", 8.0, 2.0, true, true, 4},
+  };
+  for (const Case& k : cases) {
+    ThreadChooser c(4);
+    int at = 0, many_frames = 0;
+    for (int i = 0; i < 10 * kWindow; ++i, ++at) {
+      const bool many = c.threads() > 1;
+      many_frames += many;
+      const bool stretched = at % kWindow == kWindow / 2 && (many ? k.stretch_many : k.stretch_one);
+      c.frame(stretched ? 200.0 : many ? k.many : k.one);
+    }
+    EXPECT_EQ(c.threads(), k.want) << k.what;
+    if (k.want == 1) {
+      EXPECT_LE(many_frames, kWindow) << k.what << ": one trial, then held on one";
+    }
+  }
+}
+
 }  // namespace
