@@ -168,10 +168,14 @@ void BandDrawer::set_threads(int threads) {
   if (threads == threads_ && !scratch_.empty()) return;
   replay();
   threads_ = threads;
-  pool_.reset();
-  if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(threads_);
-  scratch_.clear();
-  for (int i = 0; i < threads_; ++i) scratch_.push_back(std::make_unique<Scratch>());
+  // Down to one thread, the pool's threads are left asleep, not ended: ending one waits until it
+  // gets a core (milliseconds on a busy machine, inside the frame that hands back), and a
+  // chooser comes back to the same count.
+  if (threads_ > 1 && (!pool_ || pool_->threads() != threads_)) {
+    pool_.reset();
+    pool_ = std::make_unique<WorkerPool>(threads_);
+  }
+  while (scratch_.size() < static_cast<size_t>(threads_)) scratch_.push_back(std::make_unique<Scratch>());
 }
 
 void BandDrawer::set_target(const Target& t) {

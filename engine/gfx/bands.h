@@ -151,8 +151,8 @@ class BandDrawer {
   void draw_band(int band_top, int band_bottom, Scratch& scratch) const;
 
   int threads_ = 1;
-  std::unique_ptr<WorkerPool> pool_;
-  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread
+  std::unique_ptr<WorkerPool> pool_;  // the last count above one, asleep while one draws
+  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread, at least
   Target target_;
   std::vector<Cmd> cmds_;
   std::vector<Span> spans_;
