@@ -308,25 +308,36 @@ TEST_F(ThreadedRenderer, AResizeBetweenFramesDrawsOnTheNewSurface) {
   EXPECT_TRUE(pixels(*one) == pixels(*many));
 }
 
+// The count asked for in the settings is the one drawn with, down to one and back (the pool
+// kept asleep meanwhile), every frame the same bytes as one thread's.
 TEST_F(ThreadedRenderer, TheCountFollowsTheDisplaySettings) {
   auto g = make(7);
   const int a = sprite("spr_enem_blob"), b = sprite("spr_player");
-  std::vector<unsigned char> want;
+  std::vector<std::vector<unsigned char>> want;
   {
     auto ref = make(1);
-    draw_mixed(*ref, 0, a, b);
-    draw_mixed(*ref, 1, a, b);
-    want = pixels(*ref);
+    EXPECT_EQ(ref->draw_threads(), 1);
+    for (int f = 0; f < 4; ++f) {
+      draw_mixed(*ref, f, a, b);
+      want.push_back(pixels(*ref));
+    }
   }
+  EXPECT_EQ(g->draw_threads(), 7);
   draw_mixed(*g, 0, a, b);
-  engine::DisplayConfig dc;
-  dc.width = 1280;
-  dc.height = 720;
-  dc.vsync = false;
-  dc.draw_threads = 2;
-  g->apply_display(dc);
-  draw_mixed(*g, 1, a, b);
-  EXPECT_TRUE(pixels(*g) == want);
+  EXPECT_TRUE(pixels(*g) == want[0]);
+  int f = 1;
+  for (int threads : {2, 1, 2}) {
+    engine::DisplayConfig dc;
+    dc.width = 1280;
+    dc.height = 720;
+    dc.vsync = false;
+    dc.draw_threads = threads;
+    g->apply_display(dc);
+    EXPECT_EQ(g->draw_threads(), threads);
+    draw_mixed(*g, f, a, b);
+    EXPECT_TRUE(pixels(*g) == want[static_cast<size_t>(f)]) << threads << " threads, frame " << f;
+    ++f;
+  }
 }
 
 // The count follows what frames cost: cheap frames stay on one thread, dear ones try more and
