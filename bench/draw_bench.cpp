@@ -294,7 +294,7 @@ void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
   state.counters["chosen_ms"] = chosen_ms / std::max(1L, frames);
   state.counters["chosen_per_one"] = one_ms > 0 ? chosen_ms / one_ms : 0;
   state.counters["median_per_one"] = median;
-  state.counters["threads_end"] = chosen->renderer().draw_threads();
+  state.counters["threads_end"] = chosen->renderer().chosen_draw_threads();
   state.counters["frames_one"] = static_cast<double>(frames - on_more);
   state.counters["frames_more"] = static_cast<double>(on_more);
   // The frames on more threads against the one-thread frames drawn beside them.
