@@ -167,7 +167,7 @@ int ThreadChooser::frame(double ms) {
     if (!sharing_) {
       one_mean_ = one_mean;
       if (most_ > 1 && quickest_one > kWorthSharingMs && hold_one_ == 0) sharing_ = on_trial_ = true;
-    } else if (!(quickest_one > kWorthSharingMs)) {
+    } else if (!(quickest_one > kCheapAgainMs)) {
       hand_back(false);  // the frames got cheap: one thread draws them well within budget
     } else {
       const double many_mean = many_sum_ / std::max(1, many_count_);

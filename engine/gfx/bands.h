@@ -63,6 +63,9 @@ class ThreadChooser {
   static constexpr int kWindowFrames = 30;      // frames judged together for each decision
   static constexpr int kProbeEvery = 5;         // on more threads, one frame in this many on one
   static constexpr double kWorthSharingMs = 4;  // a frame's drawing on one thread under this stays on one
+  // Once more threads help, one thread takes the frames back for their cheapness only under
+  // this: a room whose frames on one hover about kWorthSharingMs does not give up the gain.
+  static constexpr double kCheapAgainMs = 3;
   // More threads stay when both their mean and their median frame take at most this share of
   // the one-thread frames': a few stretched frames on either side do not decide alone.
   static constexpr double kKeptShare = 0.85;

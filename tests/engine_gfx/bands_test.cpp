@@ -382,7 +382,9 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
   {
     ThreadChooser c(4);
     run(c, kWindow, 8.0, 3.0);
-    EXPECT_EQ(run(c, 2 * kWindow, 3.0, 1.0), 1) << "the frames got cheap on one: back to one";
+    EXPECT_EQ(run(c, 4 * kWindow, 3.5, 1.0), 4) << "frames on one about the gate: the gain is kept";
+    EXPECT_EQ(run(c, 2 * kWindow, 2.0, 1.0), 1) << "the frames got cheap on one: back to one";
+    EXPECT_EQ(run(c, 4 * kWindow, 3.5, 1.0), 1) << "and stay on one under the gate";
   }
   {
     // Kept threads are compared with one thread all along, a frame in kProbeEvery, never two
