@@ -127,6 +127,7 @@ int Body::add_fixture(const FixtureDef& def) {
   fd.friction = value(def.friction, "friction");
   fd.restitution = value(def.restitution, "restitution");
   fd.isSensor = def.sensor;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(owner_);
   b2CircleShape circle;
   b2PolygonShape poly;
   switch (def.shape) {

@@ -18,9 +18,8 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr double kPi = 3.14159265358979323846;
 
-Instance* owner_of(b2Fixture* f) {
-  return reinterpret_cast<Instance*>(f->GetBody()->GetUserData().pointer);
-}
+// Each fixture names its owner itself: a query over many fixtures reads no body.
+Instance* owner_of(b2Fixture* f) { return reinterpret_cast<Instance*>(f->GetUserData().pointer); }
 }  // namespace
 
 // Bodies meet only when their object types are linked by a collision handler (see registry.h).
@@ -385,8 +384,8 @@ void PhysicsWorld::step(double seconds) {
   if (!visitors_.empty()) park_idle_visitors(reach_m);
 }
 
-void PhysicsWorld::query_box(double left, double top, double right, double bottom,
-                              std::vector<Instance*>& out) const {
+void PhysicsWorld::query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out,
+                              bool once) const {
   // A hair wider than the box, so that rounding to the world's floats loses no edge.
   auto m = [&](double px, double grow) {
     const double v = px_to_m(px) + grow * (1e-4 + std::fabs(px_to_m(px)) * 1e-6);
@@ -406,6 +405,7 @@ void PhysicsWorld::query_box(double left, double top, double right, double botto
   box.upperBound.Set(m(right, 1), m(bottom, 1));
   world_->QueryAABB(&q, box);
   if (parked_) parked_->QueryAABB(&q, box);
+  if (!once) return;
   // A body of several fixtures is reported once per fixture.
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
   out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());

@@ -86,9 +86,11 @@ class PhysicsWorld {
   const std::vector<Contact>& contacts() const { return contacts_; }
   // Every body's owner whose fixture contains the point (exact shapes).
   void query_point(double x, double y, std::vector<Instance*>& out) const;
-  // The owners of the bodies whose broad-phase boxes meet the box (room pixels), each once: every
+  // The owners of the bodies whose broad-phase boxes meet the box (room pixels), each once (or,
+  // with `once` false, once a fixture, in no order, for a caller that sorts them itself): every
   // body whose fixtures' box meets it is among them. Needs finite numbers.
-  void query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out) const;
+  void query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out,
+                 bool once = true) const;
   // The owners of bodies left with no fixture, which the broad phase holds no box for.
   const std::vector<Instance*>& hollow() const { return hollow_; }
   // The owners of static bodies placed, turned or reshaped since the list was last taken.
