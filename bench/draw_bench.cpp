@@ -9,7 +9,8 @@
 // BM_RoomLogic: the same moment stepped without drawing, for the logic beside the drawing.
 // BM_RoomDrawnLoaded: the frame under a load the benchmark makes itself (a busy thread on every
 // core), drawn on one thread (one_ms) and on the count a window chooses from what its frames
-// cost (chosen_ms), which must never be the slower. BM_FrameClearAndCopy: one clear of a
+// cost (chosen_ms), which must never be the slower, over 1200 frames of each (the chooser's
+// trials of more threads counted with the rest). BM_FrameClearAndCopy: one clear of a
 // 1920 x 1080 frame and one copy of it, the unit the README's drawing ratios are given in.
 #include <algorithm>
 #include <atomic>
@@ -240,8 +241,14 @@ class Load {
   std::vector<std::thread> threads_;
 };
 
+// Frames of each count measured in BM_RoomDrawnLoaded: twice the chooser's span between new
+// looks at one thread, so that its trials of more threads (and their way back) are among them.
+constexpr int kLoadedFrames = 2 * engine::gfx_detail::ThreadChooser::kRecheckFrames;
+
 // Both counts side by side, a frame on each in turn, so that they share whatever the load does
-// at each moment: the time is the two frames', the counters each one's and their ratio.
+// at each moment: the time is the two frames', the counters each one's, their ratio (the means'
+// and the median of each pair's), the count the chooser ended on and how many of the measured
+// frames it drew on one thread and on more.
 void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
   using Clock = std::chrono::steady_clock;
   auto one = busy_room(room, false, 1);
@@ -254,24 +261,44 @@ void BM_RoomDrawnLoaded(benchmark::State& state, const char* room) {
     r.renderer().end_frame();
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   };
-  // Frames enough for the choice to settle (a trial of more threads and the way back).
-  for (int i = 0; i < 4 * engine::gfx_detail::ThreadChooser::kWindowFrames; ++i) draw(*one), draw(*chosen);
-  double one_ms = 0, chosen_ms = 0;
-  long frames = 0;
+  // A few frames for what the renderers make on first use (painted sizes, text); the chooser
+  // starts its choice among them and every frame after is measured.
+  for (int i = 0; i < 16; ++i) draw(*one), draw(*chosen);
+  double one_ms = 0, chosen_ms = 0, chosen_more_ms = 0, one_beside_more_ms = 0;
+  long frames = 0, on_more = 0;
+  std::vector<double> per_one;
+  per_one.reserve(kLoadedFrames);
   for (auto _ : state) {
+    const bool more = chosen->renderer().draw_threads() > 1;  // the count this frame is drawn on
+    double a = 0, b = 0;
     // Each first on every other frame: the scheduler's turns favour neither.
     if (frames % 2 == 0) {
-      one_ms += draw(*one);
-      chosen_ms += draw(*chosen);
+      a = draw(*one);
+      b = draw(*chosen);
     } else {
-      chosen_ms += draw(*chosen);
-      one_ms += draw(*one);
+      b = draw(*chosen);
+      a = draw(*one);
     }
+    one_ms += a, chosen_ms += b;
+    if (more) ++on_more, chosen_more_ms += b, one_beside_more_ms += a;
+    if (a > 0) per_one.push_back(b / a);
     ++frames;
+  }
+  double median = 0;
+  if (!per_one.empty()) {
+    auto mid = per_one.begin() + static_cast<long>(per_one.size() / 2);
+    std::nth_element(per_one.begin(), mid, per_one.end());
+    median = *mid;
   }
   state.counters["one_ms"] = one_ms / std::max(1L, frames);
   state.counters["chosen_ms"] = chosen_ms / std::max(1L, frames);
   state.counters["chosen_per_one"] = one_ms > 0 ? chosen_ms / one_ms : 0;
+  state.counters["median_per_one"] = median;
+  state.counters["threads_end"] = chosen->renderer().chosen_draw_threads();
+  state.counters["frames_one"] = static_cast<double>(frames - on_more);
+  state.counters["frames_more"] = static_cast<double>(on_more);
+  // The frames on more threads against the one-thread frames drawn beside them.
+  state.counters["more_per_one"] = one_beside_more_ms > 0 ? chosen_more_ms / one_beside_more_ms : 0;
 }
 
 void BM_FrameClearAndCopy(benchmark::State& state) {
@@ -302,7 +329,7 @@ void BM_RoomDrawnWindow(benchmark::State& state, const char* room) {
   BENCHMARK_CAPTURE(BM_RoomLogic, room, #room)->Unit(benchmark::kMillisecond)->Iterations(600); \
   BENCHMARK_CAPTURE(BM_RoomDrawn, room, #room)->Unit(benchmark::kMillisecond);         \
   BENCHMARK_CAPTURE(BM_RoomDrawnThreads, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
-  BENCHMARK_CAPTURE(BM_RoomDrawnLoaded, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(BM_RoomDrawnLoaded, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kLoadedFrames); \
   BENCHMARK_CAPTURE(BM_RoomDrawnWindow, room, #room)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // Every built room: the levels, the playground, both hubs, the title menu and the start-up

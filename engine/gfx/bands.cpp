@@ -119,25 +119,71 @@ void WorkerPool::work(int index) {
 
 // ---- the choice of threads --------------------------------------------------------------
 
+namespace {
+double mean_of(const double* v, int n) {
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += v[i];
+  return n > 0 ? sum / n : 0;
+}
+double median_of(double* v, int n) {
+  if (n <= 0) return 0;
+  std::nth_element(v, v + n / 2, v + n);
+  return v[n / 2];
+}
+}  // namespace
+
+void ThreadChooser::start_window() {
+  frames_ = one_count_ = many_count_ = 0;
+  many_sum_ = 0;
+}
+
+void ThreadChooser::hand_back(bool failed) {
+  sharing_ = on_trial_ = false;
+  current_ = 1;
+  if (failed) {
+    hold_one_ = next_hold_;
+    next_hold_ = std::min(2 * next_hold_, kLongestHoldFrames);
+  }
+  start_window();
+}
+
 int ThreadChooser::frame(double ms) {
   ms = std::isfinite(ms) && ms > 0 ? ms : 0;
-  sum_ += ms;
-  quickest_ = frames_ == 0 ? ms : std::min(quickest_, ms);
-  ++frames_;
-  ++since_;
-  if (hold_one_ > 0) --hold_one_;
-  if (frames_ < kWindowFrames) return current_;
-  const double mean = sum_ / frames_, work = quickest_;
-  sum_ = 0, frames_ = 0;
-  if (current_ == 1) {
-    one_ms_ = mean;
-    if (most_ > 1 && work > kWorthSharingMs && hold_one_ == 0) current_ = most_, since_ = 0;
-  } else if (!(mean <= one_ms_ * kKeptShare)) {
-    // No measurable help (or the other threads now wait for cores): back to one for a while.
-    current_ = 1, since_ = 0, hold_one_ = kRecheckFrames;
-  } else if (since_ >= kRecheckFrames) {
-    current_ = 1, since_ = 0;  // a new look at what one thread costs now
+  if (current_ > 1) {
+    manys_[many_count_++] = ms;
+    many_sum_ += ms;
+  } else {
+    ones_[one_count_++] = ms;
   }
+  ++frames_;
+  if (hold_one_ > 0) --hold_one_;
+  if (on_trial_ && many_count_ >= kHopelessAfter && many_sum_ > one_mean_ * many_count_) {
+    hand_back(true);
+    return current_;
+  }
+  if (frames_ >= kWindowFrames) {
+    const double quickest_one = one_count_ > 0 ? *std::min_element(ones_, ones_ + one_count_) : 0;
+    const double one_mean = mean_of(ones_, one_count_), one_median = median_of(ones_, one_count_);
+    if (!sharing_) {
+      one_mean_ = one_mean;
+      if (most_ > 1 && quickest_one > kWorthSharingMs && hold_one_ == 0) sharing_ = on_trial_ = true;
+    } else if (!(quickest_one > kCheapAgainMs)) {
+      hand_back(false);  // the frames got cheap: one thread draws them well within budget
+    } else {
+      const double many_mean = many_sum_ / std::max(1, many_count_);
+      const double many_median = median_of(manys_, many_count_);
+      if (!(many_mean <= one_mean * kKeptShare && many_median <= one_median * kKeptShare)) {
+        // No measurable help (or the other threads now wait for cores): back to one for a while.
+        hand_back(true);
+      } else if (on_trial_) {
+        on_trial_ = false;
+        next_hold_ = kRecheckFrames;  // they help: trials are worth their cost again
+      }
+    }
+    start_window();
+  }
+  // On more threads, every kProbeEvery-th frame of the window is drawn on one.
+  current_ = sharing_ && frames_ % kProbeEvery != kProbeEvery - 1 ? most_ : 1;
   return current_;
 }
 
@@ -152,10 +198,14 @@ void BandDrawer::set_threads(int threads) {
   if (threads == threads_ && !scratch_.empty()) return;
   replay();
   threads_ = threads;
-  pool_.reset();
-  if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(threads_);
-  scratch_.clear();
-  for (int i = 0; i < threads_; ++i) scratch_.push_back(std::make_unique<Scratch>());
+  // Down to one thread, the pool's threads are left asleep, not ended: ending one waits until it
+  // gets a core (milliseconds on a busy machine, inside the frame that hands back), and a
+  // chooser comes back to the same count.
+  if (threads_ > 1 && (!pool_ || pool_->threads() != threads_)) {
+    pool_.reset();
+    pool_ = std::make_unique<WorkerPool>(threads_);
+  }
+  while (scratch_.size() < static_cast<size_t>(threads_)) scratch_.push_back(std::make_unique<Scratch>());
 }
 
 void BandDrawer::set_target(const Target& t) {

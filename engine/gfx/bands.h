@@ -53,29 +53,57 @@ class WorkerPool {
 
 // How many threads a frame's bands are drawn with, chosen from what the frames cost: one while
 // one thread draws a frame well within its budget; more on trial when it does not, kept only
-// while they draw measurably faster than one did, with a new look at one thread now and then
-// (on a machine whose other work takes the cores, the threads wait on each other and one is
-// faster). The picture is the same whatever the count.
+// while they draw measurably faster than one (on a machine whose other work takes the cores,
+// the threads wait on each other and one is faster). While more are tried or kept, one frame in
+// kProbeEvery is drawn on one thread: the comparison is then between frames drawn under the
+// same load, not against a window of one thread's from before the load changed. The picture is
+// the same whatever the count.
 class ThreadChooser {
  public:
-  static constexpr int kWindowFrames = 30;     // frames averaged for each decision
+  static constexpr int kWindowFrames = 30;      // frames judged together for each decision
+  static constexpr int kProbeEvery = 5;         // on more threads, one frame in this many on one
   static constexpr double kWorthSharingMs = 4;  // a frame's drawing on one thread under this stays on one
-  static constexpr double kKeptShare = 0.85;    // more threads stay when they take at most this share of one's time
-  static constexpr int kRecheckFrames = 600;    // frames between new looks at one thread
+  // Once more threads help, one thread takes the frames back for their cheapness only under
+  // this: a room whose frames on one hover about kWorthSharingMs does not give up the gain.
+  static constexpr double kCheapAgainMs = 3;
+  // More threads stay when both their mean and their median frame take at most this share of
+  // the one-thread frames': a few stretched frames on either side do not decide alone.
+  static constexpr double kKeptShare = 0.85;
+  // A trial whose first this many frames on more threads take longer on average than one
+  // thread's frames did just before is cut there: its frames are the slow ones.
+  static constexpr int kHopelessAfter = 8;
+  // After more threads failed, one thread is held this many frames, twice that after a second
+  // failure in a row, and so on up to kLongestHoldFrames: on a machine that stays busy the
+  // trials grow rare. A trial that helps starts the holds again from the shortest.
+  static constexpr int kRecheckFrames = 600;
+  static constexpr int kLongestHoldFrames = 8 * kRecheckFrames;
+
   explicit ThreadChooser(int most) : most_(most < 1 ? 1 : most) {}
+  // The count for the next frame (1 on the frames that compare, while more are chosen).
   int threads() const { return current_; }
+  // The count chosen: more than one while more threads are tried or kept.
+  int chosen() const { return sharing_ ? most_ : 1; }
   // One frame's drawing at threads(), wall time in milliseconds: the count for the next frame.
-  // A window's quickest frame stands for the work itself (a loaded machine stretches the others
-  // with waits for a core), its mean for what the frames cost.
+  // A window's quickest frame on one thread stands for the work itself (a loaded machine
+  // stretches the others with waits for a core), its mean and median for what frames cost.
   int frame(double ms);
+  // Frames one thread is held for after the next failure of more threads (tests, the log).
+  int next_hold() const { return next_hold_; }
 
  private:
+  void hand_back(bool failed);
+  void start_window();
+
   int most_, current_ = 1;
-  int frames_ = 0;
-  double sum_ = 0, quickest_ = 0;
-  double one_ms_ = 0;   // the last mean wall time at one thread
-  int since_ = 0;       // frames since the count last changed
-  int hold_one_ = 0;    // frames to stay on one thread after more did not help
+  bool sharing_ = false;   // more threads tried or kept
+  bool on_trial_ = false;  // tried, not yet judged
+  int frames_ = 0;         // of the window so far
+  double ones_[kWindowFrames] = {}, manys_[kWindowFrames] = {};  // its frames on one and on more
+  int one_count_ = 0, many_count_ = 0;
+  double many_sum_ = 0;
+  double one_mean_ = 0;    // the last window wholly on one thread
+  int hold_one_ = 0;       // frames to stay on one thread after more did not help
+  int next_hold_ = kRecheckFrames;
 };
 
 class BandDrawer {
@@ -137,8 +165,8 @@ class BandDrawer {
   void draw_band(int band_top, int band_bottom, Scratch& scratch) const;
 
   int threads_ = 1;
-  std::unique_ptr<WorkerPool> pool_;
-  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread
+  std::unique_ptr<WorkerPool> pool_;  // the last count above one, asleep while one draws
+  std::vector<std::unique_ptr<Scratch>> scratch_;  // one per thread, at least
   Target target_;
   std::vector<Cmd> cmds_;
   std::vector<Span> spans_;

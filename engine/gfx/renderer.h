@@ -130,6 +130,12 @@ class Renderer {
   // A display reset: window size, full screen, minimum size, antialiasing and vertical sync
   // as the configuration now says (the platform's display hook calls it).
   virtual void apply_display(const DisplayConfig& config) { (void)config; }
+  // The threads the next frame's software drawing is shared by (benchmarks and the log; the
+  // picture is the same whatever the count). 1 where nothing is drawn in software here.
+  virtual int draw_threads() const { return 1; }
+  // The count chosen for the frames ahead where the renderer chooses: above draw_threads() on
+  // the frames it draws on one thread to compare.
+  virtual int chosen_draw_threads() const { return draw_threads(); }
 
  protected:
   // The copies of a tiled area whose top-left corners are xs across and ys down, each drawn with

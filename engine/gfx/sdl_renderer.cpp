@@ -146,6 +146,8 @@ class SdlRenderer final : public Renderer {
     else SDL_RenderPresent(r_);
     size_known_ = false;  // between frames the window may change under us
   }
+  int draw_threads() const override { return software_ ? bands_.threads() : 1; }
+  int chosen_draw_threads() const override { return chooser_ ? chooser_->chosen() : draw_threads(); }
   int display_width() const override { return output_size().first; }
   int display_height() const override { return output_size().second; }
   void resize(int w, int h) override {

@@ -308,38 +308,48 @@ TEST_F(ThreadedRenderer, AResizeBetweenFramesDrawsOnTheNewSurface) {
   EXPECT_TRUE(pixels(*one) == pixels(*many));
 }
 
+// The count asked for in the settings is the one drawn with, down to one and back (the pool
+// kept asleep meanwhile), every frame the same bytes as one thread's.
 TEST_F(ThreadedRenderer, TheCountFollowsTheDisplaySettings) {
   auto g = make(7);
   const int a = sprite("spr_enem_blob"), b = sprite("spr_player");
-  std::vector<unsigned char> want;
+  std::vector<std::vector<unsigned char>> want;
   {
     auto ref = make(1);
-    draw_mixed(*ref, 0, a, b);
-    draw_mixed(*ref, 1, a, b);
-    want = pixels(*ref);
+    EXPECT_EQ(ref->draw_threads(), 1);
+    for (int f = 0; f < 4; ++f) {
+      draw_mixed(*ref, f, a, b);
+      want.push_back(pixels(*ref));
+    }
   }
+  EXPECT_EQ(g->draw_threads(), 7);
   draw_mixed(*g, 0, a, b);
-  engine::DisplayConfig dc;
-  dc.width = 1280;
-  dc.height = 720;
-  dc.vsync = false;
-  dc.draw_threads = 2;
-  g->apply_display(dc);
-  draw_mixed(*g, 1, a, b);
-  EXPECT_TRUE(pixels(*g) == want);
+  EXPECT_TRUE(pixels(*g) == want[0]);
+  int f = 1;
+  for (int threads : {2, 1, 2}) {
+    engine::DisplayConfig dc;
+    dc.width = 1280;
+    dc.height = 720;
+    dc.vsync = false;
+    dc.draw_threads = threads;
+    g->apply_display(dc);
+    EXPECT_EQ(g->draw_threads(), threads);
+    draw_mixed(*g, f, a, b);
+    EXPECT_TRUE(pixels(*g) == want[static_cast<size_t>(f)]) << threads << " threads, frame " << f;
+    ++f;
+  }
 }
 
 // The count follows what frames cost: cheap frames stay on one thread, dear ones try more and
 // keep them only while they help, and a machine that gets busy sends the drawing back to one.
+// The scripted frames cost what their count costs, the comparing frames on one included.
 TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
   using engine::gfx_detail::ThreadChooser;
   constexpr int kWindow = ThreadChooser::kWindowFrames;
-  // Frames at `ms` on one thread and `ms_many` on more, for `frames` frames: the last count.
+  // Frames at `ms_one` on one thread and `ms_many` on more, for `frames` frames: the count chosen.
   auto run = [](ThreadChooser& c, int frames, double ms_one, double ms_many) {
-    for (int i = 0; i < frames; ++i) {
-      c.frame(c.threads() == 1 ? ms_one : ms_many);
-    }
-    return c.threads();
+    for (int i = 0; i < frames; ++i) c.frame(c.threads() == 1 ? ms_one : ms_many);
+    return c.chosen();
   };
   {
     ThreadChooser c(4);
@@ -363,22 +373,124 @@ TEST(ThreadChooser, MoreThreadsOnlyWhileTheyMeasurablyHelp) {
     // small: still one.
     ThreadChooser c(4);
     for (int i = 0; i < 10 * kWindow; ++i) c.frame(i % 5 == 0 ? 1.5 : 9.0);
-    EXPECT_EQ(c.threads(), 1);
+    EXPECT_EQ(c.chosen(), 1);
   }
   {
     ThreadChooser c(1);
     EXPECT_EQ(run(c, 4 * kWindow, 20.0, 1.0), 1) << "one core to draw on: one thread";
   }
   {
-    // Kept threads are checked against one thread now and then.
     ThreadChooser c(4);
     run(c, kWindow, 8.0, 3.0);
-    int ones = 0;
+    EXPECT_EQ(run(c, 4 * kWindow, 3.5, 1.0), 4) << "frames on one about the gate: the gain is kept";
+    EXPECT_EQ(run(c, 2 * kWindow, 2.0, 1.0), 1) << "the frames got cheap on one: back to one";
+    EXPECT_EQ(run(c, 4 * kWindow, 3.5, 1.0), 1) << "and stay on one under the gate";
+  }
+  {
+    // Kept threads are compared with one thread all along, a frame in kProbeEvery, never two
+    // such frames in a row.
+    ThreadChooser c(4);
+    run(c, kWindow, 8.0, 3.0);
+    int ones = 0, prev = c.threads();
     for (int i = 0; i < 2 * ThreadChooser::kRecheckFrames; ++i) {
-      ones += c.frame(c.threads() == 1 ? 8.0 : 3.0) == 1;
+      const int now = c.frame(c.threads() == 1 ? 8.0 : 3.0);
+      ones += now == 1;
+      EXPECT_FALSE(now == 1 && prev == 1) << "frame " << i;
+      prev = now;
     }
-    EXPECT_GT(ones, 0);
-    EXPECT_LT(ones, ThreadChooser::kRecheckFrames / 4);
+    EXPECT_EQ(ones, 2 * ThreadChooser::kRecheckFrames / ThreadChooser::kProbeEvery);
+    EXPECT_EQ(c.chosen(), 4);
+  }
+}
+
+// Under a load where more threads never help, each trial costs frames drawn slower than one
+// thread would: a trial is cut once its first frames show it slower, and the holds between
+// trials double, up to the longest, after each failure in a row.
+TEST(ThreadChooser, FailedTrialsAreCutShortAndGrowRare) {
+  using engine::gfx_detail::ThreadChooser;
+  constexpr double kOne = 8.0, kMany = 12.0;
+  ThreadChooser c(4);
+  std::vector<int> starts, lengths;
+  bool was = false;
+  for (int i = 0; i < 40 * ThreadChooser::kRecheckFrames; ++i) {
+    c.frame(c.threads() == 1 ? kOne : kMany);
+    const bool now = c.chosen() > 1;
+    if (!was && now) starts.push_back(i), lengths.push_back(0);
+    if (now) ++lengths.back();
+    was = now;
+  }
+  ASSERT_GE(starts.size(), 5u);
+  // kHopelessAfter frames on more threads, with the comparing ones on one between them.
+  const int most = ThreadChooser::kHopelessAfter + ThreadChooser::kHopelessAfter / (ThreadChooser::kProbeEvery - 1);
+  for (int n : lengths) EXPECT_LE(n, most);
+  int hold = ThreadChooser::kRecheckFrames;
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const int gap = starts[i] - starts[i - 1];
+    EXPECT_GE(gap, hold) << "trial " << i;
+    EXPECT_LE(gap, hold + 2 * ThreadChooser::kWindowFrames) << "trial " << i;
+    hold = std::min(2 * hold, ThreadChooser::kLongestHoldFrames);
+  }
+  EXPECT_EQ(c.next_hold(), ThreadChooser::kLongestHoldFrames);
+}
+
+// A trial that helps makes trials worth their cost again: the next failure holds one thread for
+// the shortest time.
+TEST(ThreadChooser, ATrialThatHelpsStartsTheHoldsAgain) {
+  using engine::gfx_detail::ThreadChooser;
+  ThreadChooser c(4);
+  double many = 12.0;  // busy at first, then the cores come free
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) c.frame(c.threads() == 1 ? 8.0 : many);
+  };
+  run(3 * ThreadChooser::kRecheckFrames);
+  ASSERT_EQ(c.next_hold(), 4 * ThreadChooser::kRecheckFrames) << "two failures";
+  many = 3.0;
+  run(4 * ThreadChooser::kRecheckFrames + ThreadChooser::kWindowFrames);
+  EXPECT_EQ(c.chosen(), 4);
+  EXPECT_EQ(c.next_hold(), ThreadChooser::kRecheckFrames);
+}
+
+// The load changes while more threads are kept: they are judged against one-thread frames drawn
+// under the load of the moment, not against one thread's window from before.
+TEST(ThreadChooser, KeptThreadsAreJudgedUnderTheLoadOfTheMoment) {
+  using engine::gfx_detail::ThreadChooser;
+  ThreadChooser c(4);
+  // A busy moment stretches one thread's window, then the frames on more come in quicker.
+  for (int i = 0; i < ThreadChooser::kWindowFrames; ++i) c.frame(20.0);
+  ASSERT_EQ(c.chosen(), 4);
+  // The load is gone: one draws in 8 ms, more in 10, far under the 20 of before.
+  for (int i = 0; i < 2 * ThreadChooser::kWindowFrames; ++i) c.frame(c.threads() == 1 ? 8.0 : 10.0);
+  EXPECT_EQ(c.chosen(), 1);
+}
+
+// The judgement is on the window's typical frame as well as its mean: one frame stretched by
+// the machine (a core lost for a while) among one thread's does not make slower threads look
+// faster. Among theirs it counts against them: a worker that lost its core holds the frame.
+TEST(ThreadChooser, AStretchedFrameDoesNotDecideAlone) {
+  using engine::gfx_detail::ThreadChooser;
+  struct Case {
+    const char* what;
+    double one, many;   // the frames' usual cost on one thread and on more
+    bool stretch_one;   // every sixth frame on one thread takes 200 ms
+    bool stretch_many;  // and every 24th on more
+    int want;           // the count chosen after a while
+  };
+  const Case cases[] = {
+      {"slower threads beside stretched frames of one's", 8.0, 9.0, true, false, 1},
+      {"helping threads with stretched frames of theirs", 8.0, 2.0, false, true, 1},
+      {"helping threads beside stretched frames of one's", 8.0, 2.0, true, false, 4},
+  };
+  for (const Case& k : cases) {
+    ThreadChooser c(4);
+    int ones = 0, manys = 0;
+    for (int i = 0; i < 10 * ThreadChooser::kWindowFrames; ++i) {
+      if (c.threads() == 1) {
+        c.frame(k.stretch_one && ++ones % 6 == 3 ? 200.0 : k.one);
+      } else {
+        c.frame(k.stretch_many && ++manys % 24 == 12 ? 200.0 : k.many);
+      }
+    }
+    EXPECT_EQ(c.chosen(), k.want) << k.what;
   }
 }
 
