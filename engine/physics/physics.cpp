@@ -179,6 +179,8 @@ void PhysicsWorld::step(double seconds) {
       }
     }
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    box2d_ms_ += world_->GetProfile().step;
+    box2d_toi_ms_ += world_->GetProfile().solveTOI;
     fresh.clear();
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
       if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -193,16 +195,19 @@ void PhysicsWorld::step(double seconds) {
       Contact ct;
       ct.a = a;
       ct.b = b;
-      b2WorldManifold wm;
-      c->GetWorldManifold(&wm);
       if (c->GetManifold()->pointCount > 0) {
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
         ct.point = {m_to_px(wm.points[0].x), m_to_px(wm.points[0].y)};
+        ct.normal = {wm.normal.x, wm.normal.y};
       } else {
-        // Sensors have no manifold: use the midpoint of the two bodies.
+        // Sensors have no manifold (Box2D leaves its normal unset): the midpoint of the two
+        // bodies, and the way from the one to the other (none when they share a centre).
         b2Vec2 pa = c->GetFixtureA()->GetBody()->GetPosition(), pb = c->GetFixtureB()->GetBody()->GetPosition();
         ct.point = {m_to_px((pa.x + pb.x) / 2), m_to_px((pa.y + pb.y) / 2)};
+        const double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
+        if (len > 0) ct.normal = {dx / len, dy / len};
       }
-      ct.normal = {wm.normal.x, wm.normal.y};
       if (owner_of(c->GetFixtureA()) != a) ct.normal = {-ct.normal.x, -ct.normal.y};
       fresh.push_back({key, ct});
     }

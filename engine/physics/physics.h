@@ -93,6 +93,12 @@ class PhysicsWorld {
   // Room speed of the current step, for speed_per_step().
   double room_speed = 60;
 
+  // Box2D's own time inside its world steps, and the part of it spent on continuous collision,
+  // milliseconds summed since the world was made (the world times every step itself): what of
+  // a frame is Box2D's, for the benchmarks.
+  double box2d_ms() const { return box2d_ms_; }
+  double box2d_toi_ms() const { return box2d_toi_ms_; }
+
   b2World* raw() { return world_.get(); }
 
  private:
@@ -107,6 +113,7 @@ class PhysicsWorld {
   std::vector<std::pair<int, b2Joint*>> joints_;
   int next_joint_ = 1;
   bool paused_ = false;
+  double box2d_ms_ = 0, box2d_toi_ms_ = 0;
 };
 
 }  // namespace engine
