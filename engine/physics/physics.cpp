@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -163,11 +164,9 @@ void PhysicsWorld::step(double seconds) {
                            : 0;
   // The contacts that touch after any world step of the game step, once a pair (the first world
   // step's, first in the world's list), sorted by the pair's ids.
-  struct Keyed {
-    unsigned long long key;
-    Contact contact;
-  };
-  std::vector<Keyed> found, fresh;
+  std::vector<Keyed>& found = found_;
+  std::vector<Keyed>& fresh = fresh_;
+  found.clear();
   auto by_key = [](const Keyed& p, const Keyed& q) { return p.key < q.key; };
   for (int i = 0; i < substeps; ++i) {
     if (max_m > 0) {
@@ -215,9 +214,9 @@ void PhysicsWorld::step(double seconds) {
     std::stable_sort(fresh.begin(), fresh.end(), by_key);
     fresh.erase(std::unique(fresh.begin(), fresh.end(), [](const Keyed& p, const Keyed& q) { return p.key == q.key; }),
                 fresh.end());
-    const size_t mid = found.size();
-    found.insert(found.end(), fresh.begin(), fresh.end());
-    std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(mid), found.end(), by_key);
+    merged_.clear();
+    std::merge(found.begin(), found.end(), fresh.begin(), fresh.end(), std::back_inserter(merged_), by_key);
+    found.swap(merged_);
   }
   contacts_.reserve(found.size());
   for (const Keyed& k : found) contacts_.push_back(k.contact);

@@ -114,6 +114,12 @@ class PhysicsWorld {
   int next_joint_ = 1;
   bool paused_ = false;
   double box2d_ms_ = 0, box2d_toi_ms_ = 0;
+  // The step's gathering of contacts, kept from step to step so that it gives up no storage.
+  struct Keyed {
+    unsigned long long key;
+    Contact contact;
+  };
+  std::vector<Keyed> found_, fresh_, merged_;
 };
 
 }  // namespace engine
