@@ -3,7 +3,8 @@
 // whole room on a grid (2-pixel walls, so the fight goes on between them). BM_IdleWallsLogic is
 // a whole frame without pixels (the steps and the draw handlers on the null renderer), the same
 // 600 frames every run; BM_IdleWallsDrawn draws the settled frame at 1920 x 1080 on one core.
-// Compare each figure with its own room's 0-wall figure of the same run.
+// Compare each figure with its own room's 0-wall figure of the same run. Past the room's first
+// 1024 static bodies the walls wait outside the stepped world until the fight comes near them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,7 +63,11 @@ std::unique_ptr<engine::Runner> room_with_walls(const benchmark::State& state, b
 void BM_IdleWallsLogic(benchmark::State& state) {
   auto runner = room_with_walls(state, false);
   for (auto _ : state) runner->frame();
+  engine::PhysicsWorld& physics = runner->world().physics();
   state.counters["instances"] = static_cast<double>(runner->world().instances().size());
+  // The walls waiting outside the stepped world at the end, and those called in by the fight.
+  state.counters["parked"] = physics.parked_count();
+  state.counters["called_in"] = physics.visitor_count();
 }
 
 void BM_IdleWallsDrawn(benchmark::State& state) {

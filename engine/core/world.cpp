@@ -779,13 +779,16 @@ void World::draw() {
     const double margin = 2 * view_.w / std::max(1.0, view_.port_w) + cull_reach_;
     region_scratch_.clear();
     physics_->query_box(view_.x - margin, view_.y - margin, view_.x + view_.w + margin, view_.y + view_.h + margin,
-                        region_scratch_);
+                        region_scratch_, false);
     const double grow = 2 * view_.w / std::max(1.0, view_.port_w);
     const Rect shown{view_.x - grow, view_.y - grow, view_.x + view_.w + grow, view_.y + view_.h + grow};
     for (Instance* in : region_scratch_)
       if (in->drawn_by_region_ && !in->destroyed_ && in->visible && shown.overlaps(in->cull_box_))
         region.push_back({in->depth, in->id_, in});
     std::sort(region.begin(), region.end(), DrawEntry::before);
+    // A body of several fixtures was found once a fixture: its entries lie side by side.
+    region.erase(std::unique(region.begin(), region.end(), [](const DrawEntry& p, const DrawEntry& q) { return p.in == q.in; }),
+                 region.end());
   }
   std::vector<Instance*> order;
   order.reserve(draw_order_.size() + region.size());

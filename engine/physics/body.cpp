@@ -29,7 +29,7 @@ Body::~Body() {
   auto drop = [&](std::vector<Instance*>& list) { list.erase(std::remove(list.begin(), list.end(), owner_), list.end()); };
   drop(world_->hollow_);
   drop(world_->placed_statics_);
-  if (body_) world_->forget_body(body_);
+  if (body_) world_->forget_body(*this);
 }
 
 // A static body is left alone by the frame's sync once settled: one that moves is synced again.
@@ -127,6 +127,7 @@ int Body::add_fixture(const FixtureDef& def) {
   fd.friction = value(def.friction, "friction");
   fd.restitution = value(def.restitution, "restitution");
   fd.isSensor = def.sensor;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(owner_);
   b2CircleShape circle;
   b2PolygonShape poly;
   switch (def.shape) {
@@ -169,6 +170,7 @@ int Body::add_fixture(const FixtureDef& def) {
 
 void Body::remove_fixture(int index) {
   if (index < 0 || index >= static_cast<int>(fixtures_.size()) || !fixtures_[index]) return;
+  if (parked_) world_->settle_parked();
   body_->DestroyFixture(fixtures_[index]);
   fixtures_[index] = nullptr;
   if (fixture_count() == 0) world_->hollow_.push_back(owner_);

@@ -151,6 +151,8 @@ class Body {
   Instance* owner_;
   b2Body* body_;
   std::vector<b2Fixture*> fixtures_;
+  bool parked_ = false;     // waiting outside the stepped world (static bodies only)
+  int visitor_slot_ = -1;   // its place among the world's called-back statics, or -1
 };
 
 }  // namespace engine

@@ -19,9 +19,8 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr double kPi = 3.14159265358979323846;
 
-Instance* owner_of(b2Fixture* f) {
-  return reinterpret_cast<Instance*>(f->GetBody()->GetUserData().pointer);
-}
+// Each fixture names its owner itself: a query over many fixtures reads no body.
+Instance* owner_of(b2Fixture* f) { return reinterpret_cast<Instance*>(f->GetUserData().pointer); }
 }  // namespace
 
 // Bodies meet only when their object types are linked by a collision handler (see registry.h).
@@ -107,8 +106,18 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
   bd.awake = def.awake;
   bd.gravityScale = physics_value(def.gravity_scale, "gravity scale", &owner);
   bd.userData.pointer = reinterpret_cast<uintptr_t>(&owner);
-  b2Body* b = world_->CreateBody(&bd);
+  // Past the resident count a static body starts outside the stepped world; the step calls it
+  // in before anything can reach it.
+  const bool park = bd.type == b2_staticBody && resident_statics_ >= settings_.resident_statics;
+  if (park && !parked_) {
+    parked_ = std::make_unique<b2World>(b2Vec2(0, 0));
+    parked_->SetAutoClearForces(false);  // nothing there has a force: no walk over its bodies
+  }
+  if (park) parked_fresh_ = true;
+  b2Body* b = (park ? parked_ : world_)->CreateBody(&bd);
+  if (bd.type == b2_staticBody && !park) ++resident_statics_;
   std::unique_ptr<Body> body(new Body(*this, owner, b));
+  body->parked_ = park;
   // A fixture that cannot be made takes the whole body with it (the Body's destructor).
   for (auto& f : def.fixtures) body->add_fixture(f);
   if (def.fixtures.empty()) hollow_.push_back(&owner);
@@ -116,6 +125,11 @@ std::unique_ptr<Body> PhysicsWorld::create_body(Instance& owner, const BodyDef& 
 }
 
 int PhysicsWorld::create_revolute_joint(Body& a, Body& b, const JointDef& def) {
+  // A joint holds two bodies of one world, for good.
+  for (Body* held : {&a, &b}) {
+    if (held->parked_) unpark(*held);
+    drop_visitor(*held);
+  }
   b2RevoluteJointDef jd;
   jd.Initialize(a.raw(), b.raw(),
                 b2Vec2(physics_value(px_to_m(def.anchor_x), "joint anchor x", &a.owner()),
@@ -140,7 +154,15 @@ void PhysicsWorld::destroy_joint(int id) {
   }
 }
 
-void PhysicsWorld::forget_body(b2Body* body) {
+void PhysicsWorld::forget_body(Body& owner) {
+  b2Body* body = owner.body_;
+  drop_visitor(owner);
+  if (owner.parked_) {
+    settle_parked();
+    parked_->DestroyBody(body);
+    return;
+  }
+  if (body->GetType() == b2_staticBody) --resident_statics_;
   // Box2D destroys a body's joints with it; drop our handles first.
   for (b2JointEdge* je = body->GetJointList(); je; je = je->next) {
     const int id = static_cast<int>(je->joint->GetUserData().pointer);
@@ -148,6 +170,145 @@ void PhysicsWorld::forget_body(b2Body* body) {
                   joints_.end());
   }
   world_->DestroyBody(body);
+}
+
+void PhysicsWorld::settle_parked() {
+  if (!parked_fresh_) return;
+  // Each new box waits in the broad phase's list of moved boxes until a step takes it, and taking
+  // a box out scans that list: an empty step keeps it short (static bodies make no pair).
+  parked_->Step(0, 0, 0);
+  parked_fresh_ = false;
+}
+
+int PhysicsWorld::parked_count() const { return parked_ ? parked_->GetBodyCount() : 0; }
+
+void PhysicsWorld::move_body(Body& owner, b2World& to) {
+  b2Body* from = owner.body_;
+  b2BodyDef bd;
+  bd.type = from->GetType();
+  bd.position = from->GetPosition();
+  bd.angle = from->GetAngle();
+  bd.linearVelocity = from->GetLinearVelocity();
+  bd.angularVelocity = from->GetAngularVelocity();
+  bd.linearDamping = from->GetLinearDamping();
+  bd.angularDamping = from->GetAngularDamping();
+  bd.allowSleep = from->IsSleepingAllowed();
+  bd.awake = from->IsAwake();
+  bd.fixedRotation = from->IsFixedRotation();
+  bd.bullet = from->IsBullet();
+  bd.enabled = from->IsEnabled();
+  bd.gravityScale = from->GetGravityScale();
+  bd.userData = from->GetUserData();
+  b2Body* moved = to.CreateBody(&bd);
+  // In the order they were made, so the new body's fixture list is the old one's.
+  for (b2Fixture*& f : owner.fixtures_) {
+    if (!f) continue;
+    b2FixtureDef fd;
+    fd.shape = f->GetShape();
+    fd.friction = f->GetFriction();
+    fd.restitution = f->GetRestitution();
+    fd.restitutionThreshold = f->GetRestitutionThreshold();
+    fd.density = f->GetDensity();
+    fd.isSensor = f->IsSensor();
+    fd.filter = f->GetFilterData();
+    fd.userData = f->GetUserData();
+    f = moved->CreateFixture(&fd);
+  }
+  from->GetWorld()->DestroyBody(from);
+  owner.body_ = moved;
+}
+
+void PhysicsWorld::unpark(Body& owner) {
+  settle_parked();
+  move_body(owner, *world_);
+  owner.parked_ = false;
+  ++resident_statics_;
+}
+
+void PhysicsWorld::drop_visitor(Body& owner) {
+  const int slot = owner.visitor_slot_;
+  if (slot < 0) return;
+  Body* last = visitors_.back();
+  visitors_[static_cast<size_t>(slot)] = last;
+  last->visitor_slot_ = slot;
+  visitors_.pop_back();
+  owner.visitor_slot_ = -1;
+}
+
+namespace {
+// The box a body's fixtures could sweep in a step: around the circle that holds its current box
+// (however it turns), grown by the farthest it can travel.
+b2AABB reach_box(const b2AABB& box, float reach) {
+  const b2Vec2 c = box.GetCenter();
+  const float r = box.GetExtents().Length() + reach;
+  b2AABB out;
+  out.lowerBound.Set(c.x - r, c.y - r);
+  out.upperBound.Set(c.x + r, c.y + r);
+  return out;
+}
+}  // namespace
+
+void PhysicsWorld::unpark_near_movers(double reach_m) {
+  struct Near : b2QueryCallback {
+    std::vector<Body*>* found;
+    bool ReportFixture(b2Fixture* f) override {
+      if (Instance* in = owner_of(f))
+        if (Body* b = in->body(); b && b->parked_) found->push_back(b);
+      return true;
+    }
+  } near;
+  std::vector<Body*> found;
+  near.found = &found;
+  const float reach = static_cast<float>(reach_m);
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      for (int c = 0; c < f->GetShape()->GetChildCount(); ++c) parked_->QueryAABB(&near, reach_box(f->GetAABB(c), reach));
+  }
+  // Called in by creation order, so that a run is the same every time.
+  auto by_id = [](const Body* p, const Body* q) { return p->owner().id() < q->owner().id(); };
+  std::sort(found.begin(), found.end(), by_id);
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (Body* b : found) {
+    unpark(*b);
+    b->visitor_slot_ = static_cast<int>(visitors_.size());
+    visitors_.push_back(b);
+  }
+}
+
+void PhysicsWorld::park_idle_visitors(double reach_m) {
+  // A few each step, in turn: a called-back wall waits out a little while before it goes.
+  constexpr size_t kChecksPerStep = 32;
+  struct Mover : b2QueryCallback {
+    bool any = false;
+    bool ReportFixture(b2Fixture* f) override {
+      any = f->GetBody()->GetType() != b2_staticBody;
+      return !any;
+    }
+  };
+  // Twice the reach that called it in, so a wall at the edge is not sent back and forth.
+  const float reach = static_cast<float>(2 * reach_m);
+  for (size_t n = std::min(kChecksPerStep, visitors_.size()); n > 0 && !visitors_.empty(); --n) {
+    if (visitor_turn_ >= visitors_.size()) visitor_turn_ = 0;
+    Body& v = *visitors_[visitor_turn_];
+    b2Body* b = v.body_;
+    bool idle = b->GetContactList() == nullptr && b->GetJointList() == nullptr && b->IsEnabled();
+    for (b2Fixture* f = b->GetFixtureList(); f && idle; f = f->GetNext())
+      for (int c = 0; c < f->GetShape()->GetChildCount() && idle; ++c) {
+        Mover m;
+        world_->QueryAABB(&m, reach_box(f->GetAABB(c), reach));
+        idle = !m.any;
+      }
+    if (!idle) {
+      ++visitor_turn_;
+      continue;
+    }
+    drop_visitor(v);  // the last visitor takes this turn's place
+    move_body(v, *parked_);
+    v.parked_ = true;
+    parked_fresh_ = true;
+    --resident_statics_;
+  }
 }
 
 void PhysicsWorld::step(double seconds) {
@@ -168,6 +329,10 @@ void PhysicsWorld::step(double seconds) {
   std::vector<Keyed>& fresh = fresh_;
   found.clear();
   auto by_key = [](const Keyed& p, const Keyed& q) { return p.key < q.key; };
+  // The farthest anything moves in this game step, with Box2D's margin around its boxes.
+  const double reach_m = substeps * (max_m > 0 ? max_m : b2_maxTranslation) + 2 * b2_aabbExtension;
+  settle_parked();
+  if (parked_count() > 0) unpark_near_movers(reach_m);
   for (int i = 0; i < substeps; ++i) {
     if (max_m > 0) {
       const double vmax = max_m / dt;
@@ -220,10 +385,11 @@ void PhysicsWorld::step(double seconds) {
   }
   contacts_.reserve(found.size());
   for (const Keyed& k : found) contacts_.push_back(k.contact);
+  if (!visitors_.empty()) park_idle_visitors(reach_m);
 }
 
-void PhysicsWorld::query_box(double left, double top, double right, double bottom,
-                              std::vector<Instance*>& out) const {
+void PhysicsWorld::query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out,
+                              bool once) const {
   // A hair wider than the box, so that rounding to the world's floats loses no edge.
   auto m = [&](double px, double grow) {
     const double v = px_to_m(px) + grow * (1e-4 + std::fabs(px_to_m(px)) * 1e-6);
@@ -242,6 +408,8 @@ void PhysicsWorld::query_box(double left, double top, double right, double botto
   box.lowerBound.Set(m(left, -1), m(top, -1));
   box.upperBound.Set(m(right, 1), m(bottom, 1));
   world_->QueryAABB(&q, box);
+  if (parked_) parked_->QueryAABB(&q, box);
+  if (!once) return;
   // A body of several fixtures is reported once per fixture.
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
   out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
@@ -269,6 +437,7 @@ void PhysicsWorld::query_point(double x, double y, std::vector<Instance*>& out) 
   box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
   box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
   world_->QueryAABB(&q, box);
+  if (parked_) parked_->QueryAABB(&q, box);
 }
 
 }  // namespace engine

@@ -34,6 +34,10 @@ struct PhysicsSettings {
   double update_rate = 120;              // world updates per second of simulated time
   // The farthest a body moves in one world step, pixels; 0 = Box2D's own bound (2 m).
   double max_translation_px = 0;
+  // How many static bodies the stepped world holds before further ones wait outside it until
+  // something comes near (see PhysicsWorld). Box2D walks every body it holds several times a
+  // step, so a room of many thousand walls would pay for each of them every frame.
+  int resident_statics = 1024;
 };
 
 // One contact that lasted through a step: delivered as collision events after the step.
@@ -63,6 +67,8 @@ class PhysicsWorld {
   void set_update_rate(double rate);
   void set_gravity(double gx, double gy);
   void set_max_translation(double px);
+  // Static bodies made from now on wait outside the stepped world once it holds `n` of them.
+  void set_resident_statics(int n) { settings_.resident_statics = n < 0 ? 0 : n; }
   void set_paused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
@@ -80,13 +86,19 @@ class PhysicsWorld {
   const std::vector<Contact>& contacts() const { return contacts_; }
   // Every body's owner whose fixture contains the point (exact shapes).
   void query_point(double x, double y, std::vector<Instance*>& out) const;
-  // The owners of the bodies whose broad-phase boxes meet the box (room pixels), each once: every
+  // The owners of the bodies whose broad-phase boxes meet the box (room pixels), each once (or,
+  // with `once` false, once a fixture, in no order, for a caller that sorts them itself): every
   // body whose fixtures' box meets it is among them. Needs finite numbers.
-  void query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out) const;
+  void query_box(double left, double top, double right, double bottom, std::vector<Instance*>& out,
+                 bool once = true) const;
   // The owners of bodies left with no fixture, which the broad phase holds no box for.
   const std::vector<Instance*>& hollow() const { return hollow_; }
   // The owners of static bodies placed, turned or reshaped since the list was last taken.
   std::vector<Instance*>& placed_statics() { return placed_statics_; }
+  // Static bodies waiting outside the stepped world, and those called back into it by a body
+  // that came near (which go out again once nothing is near them).
+  int parked_count() const;
+  int visitor_count() const { return static_cast<int>(visitors_.size()); }
 
   double px_to_m(double px) const { return px * settings_.pixels_to_metres; }
   double m_to_px(double m) const { return m / settings_.pixels_to_metres; }
@@ -103,9 +115,26 @@ class PhysicsWorld {
 
  private:
   friend class Body;
-  void forget_body(b2Body* body);
+  void forget_body(Body& body);
+  // Moves a body and its fixtures into `to`, the same in every number.
+  void move_body(Body& body, b2World& to);
+  void unpark(Body& body);
+  // Lets the parked world's broad phase take its new boxes (before any box leaves it).
+  void settle_parked();
+  // Calls back every waiting static body that a moving body could reach in the coming step.
+  void unpark_near_movers(double reach_m);
+  // Sends a few of the called-back bodies out again, those with nothing moving near them.
+  void park_idle_visitors(double reach_m);
+  void drop_visitor(Body& body);
   PhysicsSettings settings_;
   std::unique_ptr<b2World> world_;
+  // The statics beyond settings_.resident_statics: a world of their own, never stepped, whose
+  // broad phase answers the queries about them. Made when first needed.
+  std::unique_ptr<b2World> parked_;
+  int resident_statics_ = 0;  // static bodies in world_
+  bool parked_fresh_ = false;  // bodies went out since the parked world's broad phase last caught up
+  std::vector<Body*> visitors_;
+  size_t visitor_turn_ = 0;
   std::unique_ptr<class ContactFilter> filter_;
   std::vector<Contact> contacts_;
   std::vector<Instance*> hollow_;

@@ -99,8 +99,7 @@ Instance* walk(World& w, TypeId type, Test&& test) {
   return nullptr;
 }
 
-TEST_F(IndexTest, RegionQueriesAnswerAsAWalkWhileThingsMoveEveryWay) {
-  World& w = *world_;
+void regions_answer_as_a_walk(World& w) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> at(0, 2000), off(-40, 40);
   std::vector<Instance*> made;
@@ -159,6 +158,15 @@ TEST_F(IndexTest, RegionQueriesAnswerAsAWalkWhileThingsMoveEveryWay) {
     w.step();
   }
   EXPECT_GT(hits, 100) << "the queries should find things often enough to mean something";
+}
+
+TEST_F(IndexTest, RegionQueriesAnswerAsAWalkWhileThingsMoveEveryWay) { regions_answer_as_a_walk(*world_); }
+
+// The same with every static body waiting outside the stepped world until something comes near.
+TEST_F(IndexTest, RegionQueriesAnswerAsAWalkWithTheWallsOutsideTheSteppedWorld) {
+  world_->physics().set_resident_statics(0);
+  regions_answer_as_a_walk(*world_);
+  EXPECT_GT(world_->physics().parked_count(), 0);
 }
 
 TEST_F(IndexTest, AnAlarmSetByAnEarlierInstancesAlarmCountsInTheSamePass) {
