@@ -2,11 +2,12 @@
 // gathered at the hero, one step at a time. Run: make bench (or ./build/yorva_bench).
 // BM_SwarmResting is the swarm gathered at the hero at the room's own pace (a whole frame,
 // drawing skipped); BM_SwarmBareBox2D steps a plain Box2D world of the same bodies, with the same
-// spring and jitter on each ball, the bodies the game keeps awake kept awake, and two world steps
-// a game step, so the two figures of one run say what the game pays beyond Box2D. Both run the
+// spring, jitter and turn toward its velocity on each ball, the bodies the game keeps awake kept
+// awake, and two world steps a game step, so the two figures of one run say what the game pays beyond Box2D. Both run the
 // same fixed count of steps from the same moment, and each gives box2d_ms, the part of its frame
 // inside Box2D's own world steps by the world's own timing: the game's frame less its box2d_ms
 // is what our own passes cost, in the same frames.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -206,6 +207,10 @@ void BM_SwarmBareBox2D(benchmark::State& state) {
       const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
       b->SetLinearVelocity(b2Vec2(v.x - kSpring * (p.x - h.x), v.y - kSpring * (p.y - h.y)));
       b->ApplyForceToCenter(b2Vec2((r - 0.5f) * kJitter, (r - 0.5f) * kJitter), true);
+      // A resting ball turns to face its velocity each step, as the game's do: a placing of the
+      // body (its broad-phase box is synchronised, new pairs looked for in the next step).
+      const b2Vec2 nv = b->GetLinearVelocity();
+      if (nv.x != 0 || nv.y != 0) b->SetTransform(b->GetPosition(), std::atan2(nv.y, nv.x));
     }
     for (int i = 0; i < 2; ++i) {
       bare.world->Step(kWorldStep, 8, 3);
