@@ -2,8 +2,12 @@
 // gathered at the hero, one step at a time. Run: make bench (or ./build/yorva_bench).
 // BM_SwarmResting is the swarm gathered at the hero at the room's own pace (a whole frame,
 // drawing skipped); BM_SwarmBareBox2D steps a plain Box2D world of the same bodies, with the same
-// spring and jitter on each ball, the bodies the game keeps awake kept awake, and two world steps
-// a game step, so the two figures of one run say what the game pays beyond Box2D.
+// spring, jitter and turn toward its velocity on each ball, the bodies the game keeps awake kept
+// awake, and two world steps a game step, so the two figures of one run say what the game pays beyond Box2D. Both run the
+// same fixed count of steps from the same moment, and each gives box2d_ms, the part of its frame
+// inside Box2D's own world steps by the world's own timing: the game's frame less its box2d_ms
+// is what our own passes cost, in the same frames.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -83,9 +87,38 @@ void BM_SwarmAiming(benchmark::State& state) { aim_in_playground(state, false); 
 // With drawing on the off-screen renderer: the aiming swarm draws four sprites a ball.
 void BM_SwarmAimingDrawn(benchmark::State& state) { aim_in_playground(state, true); }
 
+// The resting swarm's figures run a fixed count of game steps from the same moment, the same
+// count for the game and the bare copy: the pile is chaotic, and its cost drifts as it settles,
+// so a count left to the timer would measure different stretches of it.
+constexpr long resting_steps(int balls) { return balls <= 24 ? 20000 : balls <= 180 ? 4000 : 400; }
+
+// Box2D's count of its continuous collision's time-of-impact calls, over the library's run.
+}  // namespace
+extern int b2_toiCalls;
+namespace {
+
+// What of the measured frames was Box2D's own world steps (its own timing of each) and of that
+// its continuous collision, a frame; its time-of-impact calls and contacts (touching or not), a
+// frame.
+void count_box2d(benchmark::State& state, double box2d_ms, double toi_ms, int toi_calls, double contacts) {
+  state.counters["box2d_ms"] = benchmark::Counter(box2d_ms, benchmark::Counter::kAvgIterations);
+  state.counters["toi_ms"] = benchmark::Counter(toi_ms, benchmark::Counter::kAvgIterations);
+  state.counters["toi_calls"] = benchmark::Counter(toi_calls, benchmark::Counter::kAvgIterations);
+  state.counters["contacts"] = benchmark::Counter(contacts, benchmark::Counter::kAvgIterations);
+}
+
 void BM_SwarmResting(benchmark::State& state) {
   auto runner = resting_swarm(static_cast<int>(state.range(0)));
-  for (auto _ : state) runner->frame();
+  engine::PhysicsWorld& physics = runner->world().physics();
+  const double box2d_from = physics.box2d_ms(), toi_from = physics.box2d_toi_ms();
+  const int calls_from = b2_toiCalls;
+  double contacts = 0;
+  for (auto _ : state) {
+    runner->frame();
+    contacts += physics.raw()->GetContactCount();
+  }
+  count_box2d(state, physics.box2d_ms() - box2d_from, physics.box2d_toi_ms() - toi_from, b2_toiCalls - calls_from,
+              contacts);
   state.counters["balls"] = runner->world().count<game::obj_ball>();
 }
 
@@ -164,6 +197,8 @@ void BM_SwarmBareBox2D(benchmark::State& state) {
   constexpr float kWorldStep = 1.0f / 120;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(0, 1);
+  double box2d_ms = 0, toi_ms = 0, contacts = 0;
+  const int calls_from = b2_toiCalls;
   for (auto _ : state) {
     for (b2Body* b : bare.kept_awake) b->SetAwake(true);
     const b2Vec2 h = bare.hero->GetPosition();
@@ -172,15 +207,30 @@ void BM_SwarmBareBox2D(benchmark::State& state) {
       const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
       b->SetLinearVelocity(b2Vec2(v.x - kSpring * (p.x - h.x), v.y - kSpring * (p.y - h.y)));
       b->ApplyForceToCenter(b2Vec2((r - 0.5f) * kJitter, (r - 0.5f) * kJitter), true);
+      // A resting ball turns to face its velocity each step, as the game's do: a placing of the
+      // body (its broad-phase box is synchronised, new pairs looked for in the next step).
+      const b2Vec2 nv = b->GetLinearVelocity();
+      if (nv.x != 0 || nv.y != 0) b->SetTransform(b->GetPosition(), std::atan2(nv.y, nv.x));
     }
-    for (int i = 0; i < 2; ++i) bare.world->Step(kWorldStep, 8, 3);
+    for (int i = 0; i < 2; ++i) {
+      bare.world->Step(kWorldStep, 8, 3);
+      box2d_ms += bare.world->GetProfile().step;
+      toi_ms += bare.world->GetProfile().solveTOI;
+    }
+    contacts += bare.world->GetContactCount();
   }
+  count_box2d(state, box2d_ms, toi_ms, b2_toiCalls - calls_from, contacts);
   state.counters["balls"] = static_cast<double>(bare.balls.size());
 }
 
 // The resting swarm beside bare Box2D: the okay swarm, many times any room's, and a thousand.
-BENCHMARK(BM_SwarmResting)->Arg(24)->Arg(180)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwarmBareBox2D)->Arg(24)->Arg(180)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Each runs its fixed count of steps (resting_steps).
+BENCHMARK(BM_SwarmResting)->Arg(24)->Iterations(resting_steps(24))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmBareBox2D)->Arg(24)->Iterations(resting_steps(24))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmResting)->Arg(180)->Iterations(resting_steps(180))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmBareBox2D)->Arg(180)->Iterations(resting_steps(180))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmResting)->Arg(1000)->Iterations(resting_steps(1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwarmBareBox2D)->Arg(1000)->Iterations(resting_steps(1000))->Unit(benchmark::kMillisecond);
 
 // 24 is the okay swarm; 180 many times any room's.
 BENCHMARK(BM_SwarmAiming)->Arg(24)->Arg(180)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -324,11 +325,9 @@ void PhysicsWorld::step(double seconds) {
                            : 0;
   // The contacts that touch after any world step of the game step, once a pair (the first world
   // step's, first in the world's list), sorted by the pair's ids.
-  struct Keyed {
-    unsigned long long key;
-    Contact contact;
-  };
-  std::vector<Keyed> found, fresh;
+  std::vector<Keyed>& found = found_;
+  std::vector<Keyed>& fresh = fresh_;
+  found.clear();
   auto by_key = [](const Keyed& p, const Keyed& q) { return p.key < q.key; };
   // The farthest anything moves in this game step, with Box2D's margin around its boxes.
   const double reach_m = substeps * (max_m > 0 ? max_m : b2_maxTranslation) + 2 * b2_aabbExtension;
@@ -344,6 +343,8 @@ void PhysicsWorld::step(double seconds) {
       }
     }
     world_->Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+    box2d_ms_ += world_->GetProfile().step;
+    box2d_toi_ms_ += world_->GetProfile().solveTOI;
     fresh.clear();
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
       if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -358,16 +359,19 @@ void PhysicsWorld::step(double seconds) {
       Contact ct;
       ct.a = a;
       ct.b = b;
-      b2WorldManifold wm;
-      c->GetWorldManifold(&wm);
       if (c->GetManifold()->pointCount > 0) {
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
         ct.point = {m_to_px(wm.points[0].x), m_to_px(wm.points[0].y)};
+        ct.normal = {wm.normal.x, wm.normal.y};
       } else {
-        // Sensors have no manifold: use the midpoint of the two bodies.
+        // Sensors have no manifold (Box2D leaves its normal unset): the midpoint of the two
+        // bodies, and the way from the one to the other (none when they share a centre).
         b2Vec2 pa = c->GetFixtureA()->GetBody()->GetPosition(), pb = c->GetFixtureB()->GetBody()->GetPosition();
         ct.point = {m_to_px((pa.x + pb.x) / 2), m_to_px((pa.y + pb.y) / 2)};
+        const double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
+        if (len > 0) ct.normal = {dx / len, dy / len};
       }
-      ct.normal = {wm.normal.x, wm.normal.y};
       if (owner_of(c->GetFixtureA()) != a) ct.normal = {-ct.normal.x, -ct.normal.y};
       fresh.push_back({key, ct});
     }
@@ -375,9 +379,9 @@ void PhysicsWorld::step(double seconds) {
     std::stable_sort(fresh.begin(), fresh.end(), by_key);
     fresh.erase(std::unique(fresh.begin(), fresh.end(), [](const Keyed& p, const Keyed& q) { return p.key == q.key; }),
                 fresh.end());
-    const size_t mid = found.size();
-    found.insert(found.end(), fresh.begin(), fresh.end());
-    std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(mid), found.end(), by_key);
+    merged_.clear();
+    std::merge(found.begin(), found.end(), fresh.begin(), fresh.end(), std::back_inserter(merged_), by_key);
+    found.swap(merged_);
   }
   contacts_.reserve(found.size());
   for (const Keyed& k : found) contacts_.push_back(k.contact);

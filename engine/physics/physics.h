@@ -105,6 +105,12 @@ class PhysicsWorld {
   // Room speed of the current step, for speed_per_step().
   double room_speed = 60;
 
+  // Box2D's own time inside its world steps, and the part of it spent on continuous collision,
+  // milliseconds summed since the world was made (the world times every step itself): what of
+  // a frame is Box2D's, for the benchmarks.
+  double box2d_ms() const { return box2d_ms_; }
+  double box2d_toi_ms() const { return box2d_toi_ms_; }
+
   b2World* raw() { return world_.get(); }
 
  private:
@@ -136,6 +142,13 @@ class PhysicsWorld {
   std::vector<std::pair<int, b2Joint*>> joints_;
   int next_joint_ = 1;
   bool paused_ = false;
+  double box2d_ms_ = 0, box2d_toi_ms_ = 0;
+  // The step's gathering of contacts, kept from step to step so that it gives up no storage.
+  struct Keyed {
+    unsigned long long key;
+    Contact contact;
+  };
+  std::vector<Keyed> found_, fresh_, merged_;
 };
 
 }  // namespace engine

@@ -251,6 +251,29 @@ TEST_F(WorldTest, FlyingBodyStaysBoundedPerStep) {
   EXPECT_GT(last - 50, 1500);
 }
 
+// A sensor's contact has no manifold: it stands at the midpoint of the two bodies and points from
+// the lower id toward the higher, whichever of the two Box2D lists first.
+TEST_F(WorldTest, SensorContactPointsFromTheFirstBodyToTheOther) {
+  for (const bool first_is_sensor : {true, false}) {
+    write_room("rm_sense", R"({"type": "test_ball", "x": 100, "y": 100}, {"type": "test_ball", "x": 103, "y": 104})",
+               R"(, "physics": {"gravity": [0, 0]})");
+    World& w = make_world();
+    w.start("rm_sense");
+    std::vector<test_ball*> balls;
+    w.each<test_ball>([&](test_ball& b) { balls.push_back(&b); });
+    ASSERT_EQ(balls.size(), 2u);
+    balls[first_is_sensor ? 0 : 1]->body()->set_sensor(true);
+    w.step();
+    ASSERT_EQ(w.physics().contacts().size(), 1u) << first_is_sensor;
+    const Contact& c = w.physics().contacts()[0];
+    EXPECT_EQ(c.a, balls[0]) << "the first made has the lower id";
+    EXPECT_NEAR(c.point.x, 101.5, 0.01);
+    EXPECT_NEAR(c.point.y, 102, 0.01);
+    EXPECT_NEAR(c.normal.x, 0.6, 1e-6) << first_is_sensor;
+    EXPECT_NEAR(c.normal.y, 0.8, 1e-6) << first_is_sensor;
+  }
+}
+
 TEST_F(WorldTest, SameSeedGivesTheSameRun) {
   auto run = [&](std::uint64_t seed) {
     World& w = make_world(seed);
