@@ -19,6 +19,7 @@
 #include "bench/headless.h"
 #include "engine/core/runner.h"
 #include "engine/input/input.h"
+#include "engine/physics/copy.h"
 #include "game/boot.h"
 #include "game/core/ball.h"
 #include "game/core/control.h"
@@ -148,18 +149,8 @@ BareSwarm copy_to_bare_world(engine::World& w) {
   for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
     auto* owner = reinterpret_cast<engine::Instance*>(b->GetUserData().pointer);
     if (!owner || owner->destroyed() || !b->IsEnabled()) continue;
-    b2BodyDef bd;
-    bd.type = b->GetType();
-    bd.position = b->GetPosition();
-    bd.angle = b->GetAngle();
-    bd.linearVelocity = b->GetLinearVelocity();
-    bd.angularVelocity = b->GetAngularVelocity();
-    bd.linearDamping = b->GetLinearDamping();
-    bd.angularDamping = b->GetAngularDamping();
-    bd.gravityScale = b->GetGravityScale();
-    bd.bullet = b->IsBullet();
-    bd.fixedRotation = b->IsFixedRotation();
-    bd.awake = b->IsAwake();
+    b2BodyDef bd = engine::body_def_of(*b);
+    bd.userData.pointer = 0;  // nothing of the game's in the bare world
     b2Body* copy = bare.world->CreateBody(&bd);
     b2Filter filter;
     filter.categoryBits = static_cast<uint16>(1u << bit[owner->type()]);
@@ -167,13 +158,9 @@ BareSwarm copy_to_bare_world(engine::World& w) {
     for (auto& [type, i] : bit)
       if (reg.types_collide(owner->type(), type)) filter.maskBits |= static_cast<uint16>(1u << i);
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-      b2FixtureDef fd;
-      fd.shape = f->GetShape();
-      fd.density = f->GetDensity();
-      fd.friction = f->GetFriction();
-      fd.restitution = f->GetRestitution();
-      fd.isSensor = f->IsSensor();
+      b2FixtureDef fd = engine::fixture_def_of(*f);
       fd.filter = filter;
+      fd.userData.pointer = 0;
       copy->CreateFixture(&fd);
     }
     if (owner->is<game::obj_ball>()) bare.balls.push_back(copy);

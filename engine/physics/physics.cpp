@@ -11,6 +11,7 @@
 
 #include "engine/core/instance.h"
 #include "engine/core/registry.h"
+#include "engine/physics/copy.h"
 
 namespace engine {
 
@@ -184,34 +185,12 @@ int PhysicsWorld::parked_count() const { return parked_ ? parked_->GetBodyCount(
 
 void PhysicsWorld::move_body(Body& owner, b2World& to) {
   b2Body* from = owner.body_;
-  b2BodyDef bd;
-  bd.type = from->GetType();
-  bd.position = from->GetPosition();
-  bd.angle = from->GetAngle();
-  bd.linearVelocity = from->GetLinearVelocity();
-  bd.angularVelocity = from->GetAngularVelocity();
-  bd.linearDamping = from->GetLinearDamping();
-  bd.angularDamping = from->GetAngularDamping();
-  bd.allowSleep = from->IsSleepingAllowed();
-  bd.awake = from->IsAwake();
-  bd.fixedRotation = from->IsFixedRotation();
-  bd.bullet = from->IsBullet();
-  bd.enabled = from->IsEnabled();
-  bd.gravityScale = from->GetGravityScale();
-  bd.userData = from->GetUserData();
+  const b2BodyDef bd = body_def_of(*from);
   b2Body* moved = to.CreateBody(&bd);
   // In the order they were made, so the new body's fixture list is the old one's.
   for (b2Fixture*& f : owner.fixtures_) {
     if (!f) continue;
-    b2FixtureDef fd;
-    fd.shape = f->GetShape();
-    fd.friction = f->GetFriction();
-    fd.restitution = f->GetRestitution();
-    fd.restitutionThreshold = f->GetRestitutionThreshold();
-    fd.density = f->GetDensity();
-    fd.isSensor = f->IsSensor();
-    fd.filter = f->GetFilterData();
-    fd.userData = f->GetUserData();
+    const b2FixtureDef fd = fixture_def_of(*f);
     f = moved->CreateFixture(&fd);
   }
   from->GetWorld()->DestroyBody(from);
